@@ -1,0 +1,213 @@
+// The application record: the whole program state, shared by the frame loop and
+// the background tasks under one lock, and the operations on it.
+//
+// Threads: screen logic runs on the frame-loop thread only. Background tasks
+// write the fields marked "mu" under `mu` and hand everything else to the frame
+// loop as actions appended to `later`, which Update runs at its next tick.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "error.h"
+#include "manifest.h"
+#include "tasks.h"
+#include "ui/palette.h"
+
+class Canvas;      // ui/canvas.h: the frame being drawn
+struct Face;       // ui/canvas.h: a sized text face
+struct FaceSource; // ui/canvas.h: TrueType data ready to make faces
+
+// The screens.
+enum screen : int { scStart = 0, scWork = 1, scDone = 2, scFail = 3, scChoose = 4, scPick = 5 };
+
+// A clickable integer rectangle in logical units (minimum inside, maximum
+// outside) and its action.
+struct hit {
+  struct {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  } r;
+  std::function<void()> fn;
+  bool holds(int x, int y) const { return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1; }
+};
+
+// What is remembered per game between runs (the state file).
+struct state {
+  std::string Root;                                 // "root": the build root
+  std::string Game;                                 // "game": the game folder
+  std::string Built;                                // "built": revision of the last good build
+  std::optional<std::vector<std::string>> Picked;   // "picked": ticked targets; absent = null
+};
+
+// The state file's text: the four keys in order, two-space indent, no line feed at the end.
+std::string encodeState(const state& st);
+// Reads a state file's text into st leniently: keys present replace, wrongly typed
+// keys are skipped; the error says whether anything was wrong (invalid JSON changes nothing).
+Error decodeState(std::string_view bytes, state& st);
+// The state file's path for a repository name.
+std::string statePath(const std::string& repoName);
+
+// One catalog entry of the all-games launcher.
+struct entry {
+  std::string Repo;      // "repo"
+  std::string Title;     // "title"
+  std::string Platform;  // "platform"
+};
+Result<std::vector<entry>> loadCatalog(std::string_view bytes);
+
+// What the window offers the program: input of the current tick, the cursor
+// shape and the title. The real window and the tests each provide one.
+struct Host {
+  virtual ~Host() = default;
+  virtual bool closeRequested() = 0;       // the close button (or SIGINT/SIGTERM)
+  virtual bool clicked() = 0;              // the left button went down in this tick
+  virtual void cursor(int& x, int& y) = 0; // cursor position in screen pixels
+  virtual void setPointer(bool hand) = 0;  // hand or default arrow
+  virtual void setTitle(const std::string& title) = 0;
+  virtual double scale() = 0;              // device pixels per logical unit
+};
+
+// The manifest, revision and state a build works on, copied when it starts, so
+// that nothing the player does meanwhile races with the build task.
+struct buildJob {
+  manifest m;
+  std::string commit;
+  state st;
+  std::shared_ptr<std::atomic<bool>> stop;  // raised by cancel: aborts downloads, starts nothing
+};
+
+// The layout's size in logical units.
+inline constexpr int LW = 900, LH = 580;
+
+struct App {
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // --- fields ---------------------------------------------------------------
+  manifest m;
+  state st;
+  std::string stPath;
+  Colour accent = defaultAccent;
+  int scr = scStart;
+  std::string found;
+  std::string msg;
+  bool details = false;
+  double k = 1;
+  std::map<std::pair<int, int>, std::shared_ptr<Face>> faces;
+  std::array<std::shared_ptr<FaceSource>, 3> srcs;
+  long long frame = 0;
+  std::vector<hit> hits;
+  std::vector<hit> nextHits;
+  bool hover = false;
+
+  std::mutex mu;
+  // Guarded by mu:
+  std::vector<std::string> lines{""};
+  long long step = 0;
+  long long steps = 0;
+  std::string stepText;
+  std::chrono::system_clock::time_point start{};
+  long long pid = 0;
+  std::string reason;
+  std::string newTag;
+  std::string newURL;
+  std::vector<std::function<void()>> later;
+  std::string pending;  // bytes of a UTF-8 character split between two chunks of output
+
+  std::string logPath;  // the current build log; frame loop only
+  std::vector<std::string> launchers;
+  std::string shots;
+  int shotN = 0;
+  bool quitting = false;
+  std::optional<std::vector<entry>> games;  // present only in the all-games launcher
+  std::vector<bool> isBuilt;
+  std::string plat;
+
+  // The revision builds fetch: the build-time commit, or a picked release's tag.
+  std::string commit;
+  // The window, input and cursor; null while there is none (tests may set one).
+  Host* host = nullptr;
+  // Background tasks; joined when the App goes away.
+  Tasks tasks;
+  // The running build task's stop flag, and whether a build task is running.
+  std::shared_ptr<std::atomic<bool>> buildStop;
+  bool buildRunning = false;   // mu
+  bool buildQueued = false;    // frame loop: a build pressed while a cancelled task ends
+
+  // --- state and frame loop -------------------------------------------------
+  void load(manifest mf);
+  std::string repoDir() const;
+  void save();
+  void findLaunchers();
+  std::pair<int, int> Layout(int outsideW, int outsideH);
+  // Runs one tick; returns false when the program should end.
+  bool Update();
+  // Appends an action for the frame loop (any thread).
+  void post(std::function<void()> fn);
+
+  // --- drawing vocabulary (frame loop, inside Draw) -------------------------
+  std::shared_ptr<Face> face(double size, int kind);
+  void text(Canvas& dst, const std::string& s, double x, double y, double size, int kind, Colour c);
+  double width(const std::string& s, double size, int kind);
+  std::vector<std::string> wrap(const std::string& s, double size, int kind, double w);
+  std::string fit(const std::string& s, double size, int kind, double w);
+  void rect(Canvas& dst, double x, double y, double w, double h, Colour c);
+  void round(Canvas& dst, double x, double y, double w, double h, double r, Colour c);
+  void dot(Canvas& dst, double x, double y, Colour c);
+  void button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+              bool primary, bool on, std::function<void()> fn);
+  void card(Canvas& dst, double y, double h, const std::string& label);
+  // The cursor in whole logical units, from the host (or far away without one).
+  std::pair<int, int> cursorLogical();
+
+  // --- screens ----------------------------------------------------------------
+  void Draw(Canvas& dst);
+  void drawStart(Canvas& dst);
+  void drawWork(Canvas& dst);
+  void drawDone(Canvas& dst);
+  void drawFail(Canvas& dst);
+  void drawChoose(Canvas& dst);
+  void drawPick(Canvas& dst);
+  void toggle(const std::string& id);
+
+  // --- folder dialogs -----------------------------------------------------------
+  void pickFolder(const std::string& title, std::function<void(std::string)> then);
+  void chooseGame();
+  void chooseRoot();
+
+  // --- build -------------------------------------------------------------------
+  void build();
+  int runBuild(const buildJob& job, std::FILE* logf);
+  void finish(const buildJob& job, long long code, std::FILE* logf);
+  void setReason(const std::string& s);
+  void cancel();
+  void out(std::string_view s, std::FILE* logf);
+  // Ends the output: bytes of an unfinished character become U+FFFD.
+  void endOut();
+
+  // --- playing and shortcuts ---------------------------------------------------
+  void play(const std::string& p);
+  void desktop();
+
+  // --- all-games launcher ------------------------------------------------------
+  void toPicker();
+  void pick(const entry& e);
+
+  // --- screenshot tour -----------------------------------------------------------
+  void shotScene();
+  void saveShot(Canvas& dst);
+};
+
+// Makes the App: from the catalog (allGames) or from the embedded manifest.
+Result<std::unique_ptr<App>> newApp(bool allGames);

@@ -1,0 +1,126 @@
+// Folders and file operations on POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "paths.h"
+
+namespace paths {
+namespace {
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+}  // namespace
+
+std::string homeDir() { return env("HOME"); }
+
+std::string configDir() {
+  std::string x = env("XDG_CONFIG_HOME");
+  if (!x.empty() && x[0] == '/') return x;
+#ifdef __APPLE__
+  std::string h = homeDir();
+  return h.empty() ? "" : h + "/Library/Application Support";
+#else
+  std::string h = homeDir();
+  return h.empty() ? "" : h + "/.config";
+#endif
+}
+
+std::string tempDir() {
+  std::string t = env("TMPDIR");
+  return t.empty() ? "/tmp" : t;
+}
+
+bool isDir(const std::string& p) {
+  struct stat st;
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool fileExists(const std::string& p) {
+  struct stat st;
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+Error sysError(std::string_view op, std::string_view path) {
+  int e = errno;
+  return Error::make(std::string(op) + " " + std::string(path) + ": " + std::strerror(e));
+}
+
+Error mkdirAll(const std::string& p, unsigned mode) {
+  if (p.empty()) return Error::make("mkdir: empty path");
+  if (isDir(p)) return Error();
+  std::string parent = dir(p);
+  if (parent != p && parent != "." && parent != "/") {
+    Error e = mkdirAll(parent, mode);
+    if (e) return e;
+  }
+  if (::mkdir(p.c_str(), mode) != 0) {
+    if (errno == EEXIST && isDir(p)) return Error();
+    return sysError("mkdir", p);
+  }
+  return Error();
+}
+
+Result<std::string> readFile(const std::string& p) {
+  Result<std::string> r;
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    r.err = sysError("open", p);
+    return r;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.err = sysError("read", p);
+      break;
+    }
+    if (n == 0) break;
+    r.value.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return r;
+}
+
+Error writeFile(const std::string& p, std::string_view data, unsigned mode) {
+  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+  if (fd < 0) return sysError("open", p);
+  size_t off = 0;
+  while (off < data.size()) {
+    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Error e = sysError("write", p);
+      ::close(fd);
+      return e;
+    }
+    off += size_t(n);
+  }
+  if (::close(fd) != 0) return sysError("close", p);
+  return Error();
+}
+
+std::vector<std::string> list(const std::string& p) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(p.c_str());
+  if (!d) return names;
+  while (dirent* e = ::readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace paths

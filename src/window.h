@@ -1,0 +1,19 @@
+// The window and the frame loop: SDL2 for the window, input and cursor; a cairo
+// image as the frame, uploaded to one streaming texture when it changed.
+#pragma once
+
+#include <string>
+
+#include "error.h"
+
+struct App;
+
+// Sets up the window (title, 900x580 logical units, not resizable, closing handled
+// by the program) and runs the loop: Layout before each frame, Update 30 times a
+// second, Draw when a frame is due. With no display and a screenshot folder set it
+// runs without a window. Returns when Update asks to stop; an error when the window
+// or the loop failed.
+Error runLoop(App& app, const std::string& title);
+
+// True when a display is available (X11 or Wayland).
+bool haveDisplay();

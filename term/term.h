@@ -1,0 +1,78 @@
+// term: runs a command-line program in a pseudo console (a pty elsewhere),
+// hands back its output as a byte stream, reports its exit code, kills its whole
+// process tree on request and cleans terminal escape sequences out of text.
+// It knows nothing of the application that uses it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace term {
+
+// One started program. Read its output to the end, then Wait.
+class Proc {
+ public:
+  virtual ~Proc() = default;
+  // Reader: up to n bytes of the program's console output. Returns the count,
+  // 0 at the end of the stream, -1 on an error (text in *err when given).
+  virtual long Read(char* buf, size_t n, std::string* err = nullptr) = 0;
+  // Writer: bytes that reach the program as keyboard input. Returns the count or -1.
+  virtual long Write(const char* buf, size_t n) = 0;
+  // Blocks until the program has ended and its console is closed, releases both
+  // streams and returns the exit code, never negative (a death by signal n is 128 + n).
+  virtual int64_t Wait() = 0;
+  int64_t Pid = 0;
+};
+
+// Starts name (found on the search path the way a shell does) with args in folder
+// dir, in a new console of 250 columns by 50 rows. On failure returns null and sets
+// err; a name that is not found fails before any console exists, with
+// exec: "NAME": executable file not found in $PATH (%PATH% on Windows).
+std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
+                            const std::vector<std::string>& args, std::string& err);
+
+// Ends the process pid and all its descendants; returns when they are gone.
+void Kill(int64_t pid);
+
+// Removes the console's escape sequences from s.
+std::string Clean(std::string_view s);
+
+// A process description for a system tool. On Windows it starts with its window
+// hidden and no console window of its own.
+struct Command {
+  Command(std::string name, std::vector<std::string> args);
+
+  std::string name;
+  std::vector<std::string> args;
+  std::string dir;                       // working folder; empty: the caller's
+  std::optional<std::vector<std::string>> env;  // "NAME=value" entries; none: inherit
+  bool hidden = true;                    // Windows: STARTF_USESHOWWINDOW + SW_HIDE, CREATE_NO_WINDOW
+
+  // A started process: wait for it once.
+  class Running {
+   public:
+    virtual ~Running() = default;
+    // Waits for the end; the exit code (never negative), or -1 when waiting failed.
+    virtual int Wait() = 0;
+    int64_t Pid = 0;
+  };
+
+  // Starts without waiting; standard input empty, output discarded. Null and err on failure.
+  std::unique_ptr<Running> Start(std::string& err) const;
+  // Runs and waits, capturing standard output into *out (when given); standard
+  // input empty, standard error discarded. Returns the exit code, or -1 and err when
+  // the program could not be started.
+  int Run(std::string* out, std::string& err) const;
+};
+
+// The environment of this process as "NAME=value" entries, with `name` set to
+// `value` (an existing entry of that name is replaced; names compare without case
+// on Windows).
+std::vector<std::string> EnvWith(const std::string& name, const std::string& value);
+
+}  // namespace term
