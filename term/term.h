@@ -57,7 +57,8 @@ struct Command {
   class Running {
    public:
     virtual ~Running() = default;
-    // Waits for the end; the exit code (never negative), or -1 when waiting failed.
+    // Waits for the end; the exit code (never negative; on Windows codes above
+    // INT_MAX come back as INT_MAX), or -1 when waiting failed.
     virtual int Wait() = 0;
     int64_t Pid = 0;
   };
