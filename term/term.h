@@ -49,15 +49,16 @@ struct Command {
 
   std::string name;
   std::vector<std::string> args;
-  std::string dir;                       // working folder; empty: the caller's
+  std::string dir;                              // working folder; empty: the caller's
   std::optional<std::vector<std::string>> env;  // "NAME=value" entries; none: inherit
-  bool hidden = true;                    // Windows: STARTF_USESHOWWINDOW + SW_HIDE, CREATE_NO_WINDOW
+  bool hidden = true;  // Windows: STARTF_USESHOWWINDOW + SW_HIDE, CREATE_NO_WINDOW
 
   // A started process: wait for it once.
   class Running {
    public:
     virtual ~Running() = default;
-    // Waits for the end; the exit code (never negative), or -1 when waiting failed.
+    // Waits for the end; the exit code (never negative; on Windows codes above
+    // INT_MAX come back as INT_MAX), or -1 when waiting failed.
     virtual int Wait() = 0;
     int64_t Pid = 0;
   };
