@@ -6,6 +6,7 @@
 #include "lookpath.h"
 #include "quote.h"
 #include "term.h"
+#include "term_windows.h"
 #include "winapi.h"
 
 namespace term {
@@ -55,19 +56,15 @@ Handle Launch(const Command& c, HANDLE out, DWORD& pid, std::string& err) {
       !attrs.Set(PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit, count * sizeof(HANDLE), err)) {
     return {};
   }
+  StartFlags flags = FlagsOf(c);
   STARTUPINFOEXW si = {};
   si.StartupInfo.cb = sizeof si;
-  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.dwFlags = flags.startup;
+  si.StartupInfo.wShowWindow = flags.show;
   si.StartupInfo.hStdInput = nul.get();
   si.StartupInfo.hStdOutput = out ? out : nul.get();
   si.StartupInfo.hStdError = nul.get();
   si.lpAttributeList = attrs.get();
-  DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
-  if (c.hidden) {
-    si.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
-    si.StartupInfo.wShowWindow = SW_HIDE;
-    flags |= CREATE_NO_WINDOW;
-  }
 
   std::vector<std::string> line = {path};
   line.insert(line.end(), c.args.begin(), c.args.end());
@@ -75,7 +72,7 @@ Handle Launch(const Command& c, HANDLE out, DWORD& pid, std::string& err) {
   std::wstring dir = Widen(c.dir);
   std::wstring env = c.env ? EnvironmentBlock(*c.env) : std::wstring();
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, flags,
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, flags.creation,
                       c.env ? env.data() : nullptr, c.dir.empty() ? nullptr : dir.c_str(),
                       &si.StartupInfo, &pi)) {
     err = SystemMessage(GetLastError());
@@ -87,6 +84,18 @@ Handle Launch(const Command& c, HANDLE out, DWORD& pid, std::string& err) {
 }
 
 }  // namespace
+
+StartFlags FlagsOf(const Command& c) {
+  StartFlags f;
+  f.startup = STARTF_USESTDHANDLES;
+  f.creation = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT;
+  if (c.hidden) {
+    f.startup |= STARTF_USESHOWWINDOW;
+    f.show = SW_HIDE;
+    f.creation |= CREATE_NO_WINDOW;
+  }
+  return f;
+}
 
 Command::Command(std::string name, std::vector<std::string> args)
     : name(std::move(name)), args(std::move(args)) {}

@@ -1,6 +1,8 @@
 // The runner on Windows: the program runs in a pseudo console of 250 columns by
 // 50 rows, fed through two anonymous pipes ("conin" and "conout"), and inside a
 // job object so that Kill reaches everything it started, orphans included.
+#include "term_windows.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -215,7 +217,10 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   }
   STARTUPINFOEXW si = {};
   si.StartupInfo.cb = sizeof si;
-  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // the three handles stay null
+  // The three handles stay null: the child takes the pseudo console's. Wine (8)
+  // leaves them null instead, and the child's output is lost; there the flag is
+  // left off, and the child gets console handles when this process has a console.
+  if (!UnderWine()) si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   si.lpAttributeList = attrs.get();
 
   std::vector<std::string> line = {path};
@@ -261,10 +266,14 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
                                        std::move(waiter));
 }
 
+Command KillCommand(int64_t pid) {
+  return Command("taskkill", {"/T", "/F", "/PID", std::to_string(pid)});
+}
+
 void Kill(int64_t pid) {
   if (pid <= 0) return;
   std::string err;
-  Command("taskkill", {"/T", "/F", "/PID", std::to_string(pid)}).Run(nullptr, err);
+  KillCommand(pid).Run(nullptr, err);
   // taskkill misses processes whose parent had already exited; the job has them.
   std::shared_ptr<Started> started = Programs().Find(pid);
   if (started && started->job) {

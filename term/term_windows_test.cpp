@@ -6,6 +6,7 @@
 
 #include "term.h"
 #include "winapi.h"
+#include "wine.h"
 
 namespace {
 
@@ -44,13 +45,9 @@ TEST(Start, ExitCodesAndOutput) {
 
 TEST(Start, RunsInAConsoleOf250By50) {
   std::string err;
-  auto p =
-      term::Start("", "powershell",
-                  {"-NoProfile", "-Command",
-                   "$s = $Host.UI.RawUI.WindowSize; Write-Output \"$($s.Height) $($s.Width)\""},
-                  err);
-  if (!p) GTEST_SKIP() << "no PowerShell: " << err;
-  EXPECT_NE(term::Clean(ReadAll(*p)).find("50 250"), std::string::npos);
+  auto p = term::Start("", programDir() + "\\probe.exe", {"size"}, err);
+  ASSERT_TRUE(p) << err;
+  EXPECT_NE(term::Clean(ReadAll(*p)).find("250x50 250x50"), std::string::npos);
   EXPECT_EQ(p->Wait(), 0);
 }
 

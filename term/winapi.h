@@ -82,6 +82,9 @@ class AttributeList {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// True when this process runs under Wine (its ntdll has wine_get_version).
+bool UnderWine();
+
 // This process's environment as "NAME=value" entries.
 std::vector<std::string> CurrentEnvironment();
 

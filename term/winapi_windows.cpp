@@ -60,6 +60,14 @@ bool AttributeList::Set(DWORD_PTR attribute, void* value, size_t size, std::stri
   return true;
 }
 
+bool UnderWine() {
+  static const bool wine = [] {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+  }();
+  return wine;
+}
+
 std::vector<std::string> CurrentEnvironment() {
   std::vector<std::string> env;
   wchar_t* block = GetEnvironmentStringsW();
