@@ -25,6 +25,7 @@ TEST(Paths, CleanWindows) {
 }
 
 TEST(Paths, JoinBaseDirExt) {
+  if (paths::sep != '/') GTEST_SKIP() << "POSIX separators (PathsWindows has the Windows cases)";
   EXPECT_EQ(paths::join("/home/p", "zemblo", "thing"), "/home/p/zemblo/thing");
   EXPECT_EQ(paths::join("", "thing"), "thing");
   EXPECT_EQ(paths::join("", ""), "");

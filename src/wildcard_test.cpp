@@ -5,17 +5,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "paths.h"
 #include "test_env.h"
 
 TEST(Wildcard, Match) {
+  const std::string sep(1, paths::sep);
   struct {
-    const char* pattern;
-    const char* name;
+    std::string pattern;
+    std::string name;
     bool want;
     bool bad;
   } cases[] = {
       {"*", "anything", true, false},
-      {"*", "a/b", false, false},  // a star stays within one element
+      {"*", "a" + sep + "b", false, false},  // a star stays within one element
       {"a*b*c", "aXbYbZc", true, false},
       {"* (zemblo).*", "Skate (zemblo).cmd", true, false},
       {"* (zemblo).*", "Skate.cmd", false, false},
@@ -24,8 +26,6 @@ TEST(Wildcard, Match) {
       {"[a-c]x", "bx", true, false},
       {"[^a-c]x", "bx", false, false},
       {"[^a-c]x", "dx", true, false},
-      {"\\*", "*", true, false},
-      {"\\*", "x", false, false},
       {"[", "[", false, true},
       {"[]", "x", false, true},
       {"[a-]", "a", false, true},
@@ -40,6 +40,14 @@ TEST(Wildcard, Match) {
   }
 }
 
+TEST(Wildcard, BackslashEscapesExceptOnWindows) {
+  // On Windows the backslash is the separator and escapes nothing.
+  bool escapes = paths::sep == '/';
+  EXPECT_EQ(wildcard::match("\\*", "*"), escapes);
+  EXPECT_FALSE(wildcard::match("\\*", "x"));
+  EXPECT_EQ(wildcard::match("\\*", "\\x"), !escapes);
+}
+
 TEST(Wildcard, GlobUnderALiteralRoot) {
   TempDir d;
   std::string root = d / "root [v1]";  // wildcard characters in the root are literal
@@ -49,8 +57,8 @@ TEST(Wildcard, GlobUnderALiteralRoot) {
   }
   auto got = wildcard::glob(root, "* (zemblo).*");
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(got[0], root + "/a (zemblo).sh");
-  EXPECT_EQ(got[1], root + "/b (zemblo).sh");
+  EXPECT_EQ(got[0], paths::join(root, "a (zemblo).sh"));
+  EXPECT_EQ(got[1], paths::join(root, "b (zemblo).sh"));
   EXPECT_EQ(wildcard::glob(root, "*/d*").size(), 1u);
   EXPECT_EQ(wildcard::glob(root, "sub/d (zemblo).sh").size(), 1u);
   EXPECT_TRUE(wildcard::glob(root, "[").empty());
