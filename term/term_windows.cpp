@@ -215,7 +215,11 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   }
   STARTUPINFOEXW si = {};
   si.StartupInfo.cb = sizeof si;
-  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // the three handles stay null
+  // The three standard handles stay null: Windows then gives a console program
+  // handles on its pseudo console, where without the flag it could inherit
+  // ours (a redirected output would swallow everything it prints). Wine 8
+  // leaves them null; there only output written to CONOUT$ comes through.
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   si.lpAttributeList = attrs.get();
 
   std::vector<std::string> line = {path};

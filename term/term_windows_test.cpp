@@ -20,6 +20,8 @@ std::string ReadAll(term::Proc& p) {
   return out;
 }
 
+// cmd prints through its standard handles, which Windows connects to the
+// pseudo console (Wine 8 does not: there these texts do not arrive).
 TEST(Start, ExitCodesAndOutput) {
   struct {
     const char* command;
