@@ -134,7 +134,7 @@ TEST(FindGame, RegistryValuesInOrderThenSteamLibraries) {
 
   // Nothing in the registry: the first library holding the game, joined and cleaned.
   std::tie(dir, how) = findGameWith(game({"HKCU\\A\\Dir"}, "Thing"), reg.reader(), lister);
-  EXPECT_EQ(dir, t / "lib2/steamapps/common/Thing");
+  EXPECT_EQ(dir, paths::join(t.path(), "lib2", "steamapps", "common", "Thing"));
   EXPECT_EQ(how, "Found in your Steam library");
   EXPECT_EQ(listed, 1);
 
@@ -160,11 +160,11 @@ TEST(FindGame, WithoutASteamNameSteamIsNeverRead) {
   t.write("steam/steamapps/common/Thing/thing.exe", "");
   reg.reads.clear();
   r = findGameWith(game({}, "Thing"), reg.reader(), [&] { return steamLibraries(reg.reader()); });
-  EXPECT_EQ(r.first, t / "steam/steamapps/common/Thing");
+  EXPECT_EQ(r.first, paths::join(t.path(), "steam", "steamapps", "common", "Thing"));
   EXPECT_EQ(reg.reads, (std::vector<std::string>{steamPathKey, installPathKey}));
 }
 
-#ifndef __APPLE__
+#if !defined(_WIN32) && !defined(__APPLE__)
 TEST(SteamLibraries, RootsInOrderEachFollowedByItsLibraries) {
   IsolatedHome h;
   TempDir regRoot, bare;
