@@ -74,16 +74,3 @@ std::vector<std::string> vdfLibraries(const std::string& text) {
     libs.push_back(text::replaceAll(value, "\\\\", "\\"));
   return libs;
 }
-
-regPath parseRegPath(const std::string& path) {
-  regPath p;
-  size_t last = path.rfind('\\');
-  if (last == std::string::npos) return p;
-  p.value = path.substr(last + 1);
-  std::string head = path.substr(0, last);
-  size_t first = head.find('\\');
-  p.hive = head.substr(0, first);
-  if (first != std::string::npos) p.key = head.substr(first + 1);
-  p.ok = p.hive == "HKLM" || p.hive == "HKCU";
-  return p;
-}

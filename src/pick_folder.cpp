@@ -6,6 +6,8 @@
 
 std::string dialogAnswer(std::string_view out) {
   std::string dir = text::trim(out);
+  // Counting bytes instead of characters changes nothing: a single character of
+  // several bytes is never a separator.
   if (dir.size() < 2) return dir;
   while (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
   return dir;
