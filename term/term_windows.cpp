@@ -217,9 +217,11 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   }
   STARTUPINFOEXW si = {};
   si.StartupInfo.cb = sizeof si;
-  // The three handles stay null: the child takes the pseudo console's. Wine (8)
-  // leaves them null instead, and the child's output is lost; there the flag is
-  // left off, and the child gets console handles when this process has a console.
+  // The three standard handles stay null: Windows then gives a console program
+  // handles on its pseudo console, where without the flag it could inherit
+  // ours (a redirected output would swallow everything it prints). Wine 8
+  // leaves them null, so the program's output is lost; there the flag is left
+  // off, and the program gets console handles when this process has a console.
   if (!UnderWine()) si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   si.lpAttributeList = attrs.get();
 

@@ -21,6 +21,8 @@ std::string ReadAll(term::Proc& p) {
   return out;
 }
 
+// cmd prints through its standard handles, which Windows connects to the
+// pseudo console (under Wine, Start leaves them to the console instead).
 TEST(Start, ExitCodesAndOutput) {
   struct {
     const char* command;
