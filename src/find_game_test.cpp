@@ -130,7 +130,7 @@ TEST(FindGame, RegistryValuesInOrderThenSteamLibraries) {
 
   // Only a forward slash left at the end: returned as the registry holds it.
   std::tie(dir, how) = findGameWith(game({"HKLM\\C\\Dir"}, "Thing"), reg.reader(), lister);
-  EXPECT_EQ(dir, t.path() + "/game/");
+  EXPECT_EQ(dir, t / "game/");
 
   // Nothing in the registry: the first library holding the game, joined and cleaned.
   std::tie(dir, how) = findGameWith(game({"HKCU\\A\\Dir"}, "Thing"), reg.reader(), lister);

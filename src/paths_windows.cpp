@@ -8,25 +8,10 @@
 #include <algorithm>
 
 #include "paths.h"
+#include "utf16_windows.h"
 
 namespace paths {
 namespace {
-
-std::wstring widen(std::string_view s) {
-  if (s.empty()) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(std::wstring_view w) {
-  if (w.empty()) return "";
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
 
 std::string env(const wchar_t* name) {
   DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
@@ -34,7 +19,7 @@ std::string env(const wchar_t* name) {
   std::wstring v(n, L'\0');
   n = GetEnvironmentVariableW(name, v.data(), n);
   v.resize(n);
-  return narrow(v);
+  return narrow(v.data(), v.size());
 }
 
 // "op path: message" with the system's message for the error code.
@@ -46,7 +31,8 @@ Error winError(std::string_view op, std::string_view path, DWORD code) {
   std::wstring_view msg(text ? text : L"", n);
   while (!msg.empty() && (msg.back() == L'\r' || msg.back() == L'\n' || msg.back() == L' '))
     msg.remove_suffix(1);
-  std::string m = msg.empty() ? "Windows error " + std::to_string(code) : narrow(msg);
+  std::string m =
+      msg.empty() ? "Windows error " + std::to_string(code) : narrow(msg.data(), msg.size());
   if (text) LocalFree(text);
   return Error::make(std::string(op) + " " + std::string(path) + ": " + m);
 }
@@ -98,7 +84,7 @@ std::string tempDir() {
   wchar_t buf[MAX_PATH + 1];
   DWORD n = GetTempPathW(MAX_PATH + 1, buf);
   if (n == 0 || n > MAX_PATH) return "";
-  std::string t = narrow(std::wstring_view(buf, n));
+  std::string t = narrow(buf, n);
   return t.size() > 3 ? clean(t) : t;  // "C:\" keeps its separator
 }
 
@@ -189,7 +175,7 @@ std::vector<std::string> list(const std::string& p) {
   do {
     std::wstring_view n(e.cFileName);
     if (n == L"." || n == L"..") continue;
-    names.push_back(narrow(n));
+    names.push_back(narrow(n.data(), n.size()));
   } while (FindNextFileW(h, &e));
   FindClose(h);
   std::sort(names.begin(), names.end());

@@ -98,3 +98,23 @@ TEST(FindGame, RegistryBeforeSteamAndWithoutTrailingBackslashes) {
   EXPECT_EQ(dir, paths::join(t.path(), "game"));
   EXPECT_EQ(how, "Found on this computer");
 }
+
+TEST(RegValue, RootKeyValuesAndOnlyTheShortHiveNames) {
+  // A value of the hive's root key itself: HKCU\name.
+  std::string name = "zemblo-test-root-" + std::to_string(GetCurrentProcessId());
+  std::wstring data = L"C:\\Root\\Value";
+  ASSERT_EQ(RegSetValueExW(HKEY_CURRENT_USER, widen(name).c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(data.c_str()),
+                           DWORD((data.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  EXPECT_EQ(regValue("HKCU\\" + name), "C:\\Root\\Value");
+  RegDeleteValueW(HKEY_CURRENT_USER, widen(name).c_str());
+  EXPECT_EQ(regValue("HKCU\\" + name), "");
+
+  // A value every system has under HKEY_LOCAL_MACHINE: read through HKLM, and
+  // refused when the hive is written out or in other letters.
+  const std::string tail = "\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProductName";
+  EXPECT_NE(regValue("HKLM" + tail), "");
+  EXPECT_EQ(regValue("HKEY_LOCAL_MACHINE" + tail), "");
+  EXPECT_EQ(regValue("hklm" + tail), "");
+}

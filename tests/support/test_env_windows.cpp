@@ -67,11 +67,10 @@ TempDir::~TempDir() {
   fs::remove_all(root, ec);
 }
 
+// rel is kept as written: Windows takes "/" as a separator too, and tests may
+// mean either one.
 std::string TempDir::operator/(const std::string& rel) const {
-  std::string r = path_ + "\\" + rel;
-  for (char& c : r)
-    if (c == '/') c = '\\';
-  return r;
+  return path_ + "\\" + rel;
 }
 
 std::string TempDir::write(const std::string& rel, const std::string& data, unsigned mode) const {
@@ -97,7 +96,7 @@ void ScopedEnv::set(const std::string& name, std::optional<std::string> value) {
 
 IsolatedHome::IsolatedHome() {
   home = dir / "home";
-  config = dir / "home/AppData/Roaming";
+  config = dir / "home\\AppData\\Roaming";
   tmp = dir / "tmp";
   fs::create_directories(fs::path(widen(config)));
   fs::create_directories(fs::path(widen(tmp)));
