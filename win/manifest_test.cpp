@@ -79,7 +79,7 @@ TEST(ApplicationManifest, CommonControlsVersion6AreLoaded) {
 TEST(ApplicationManifest, PerMonitorDpiAwarenessVersion2) {
   DPI_AWARENESS_CONTEXT c = GetThreadDpiAwarenessContext();
   if (!AreDpiAwarenessContextsEqual(c, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-    SKIP_UNDER_WINE("applies dpiAwareness from the manifest only partly");
+    SKIP_UNDER_WINE("it gives every program per-monitor awareness of version 1, manifest or not");
   }
   EXPECT_TRUE(AreDpiAwarenessContextsEqual(c, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2));
 }
