@@ -66,8 +66,16 @@ Error WindowPort::open(const std::string& title) {
   win_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LW, LH,
                               SDL_WINDOW_ALLOW_HIGHDPI));
   if (!win_) return sdlError("window");
-  ren_.reset(SDL_CreateRenderer(win_.get(), -1, 0));
-  if (!ren_) ren_.reset(SDL_CreateRenderer(win_.get(), -1, SDL_RENDERER_SOFTWARE));
+  // The frame is painted on the CPU; the software renderer only copies it to the
+  // window, starts in a few milliseconds and loads no GL driver. Where the window
+  // has more pixels than units (high-DPI displays that count in points) only an
+  // accelerated renderer reaches every pixel, so that one is taken there.
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(win_.get(), &ww, &wh);
+  SDL_GetWindowSizeInPixels(win_.get(), &pw, &ph);
+  Uint32 kind = pw > ww ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+  ren_.reset(SDL_CreateRenderer(win_.get(), -1, kind));
+  if (!ren_) ren_.reset(SDL_CreateRenderer(win_.get(), -1, 0));
   if (!ren_) return sdlError("renderer");
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
@@ -130,13 +138,13 @@ void WindowPort::present(const Canvas& c) {
   show();
   if (presented_) return;
   presented_ = true;
-  // ZEMBLO_FIRST_FRAME_EXIT=1: print the time from start to the first presented
-  // frame and close (start-up benchmark).
+  // ZEMBLO_FIRST_FRAME_EXIT=1 (start-up benchmark): print the time from start-up to
+  // this first present and end the process at once.
   if (const char* v = std::getenv("ZEMBLO_FIRST_FRAME_EXIT"); v && std::string(v) == "1") {
     std::chrono::duration<double, std::milli> ms = Clock::now() - processStart;
     std::printf("first frame %.1f ms\n", ms.count());
     std::fflush(stdout);
-    closing_ = true;
+    std::_Exit(0);
   }
 }
 
@@ -153,6 +161,8 @@ Error runWindow(App& app, const std::string& title) {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer stays off GL
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");       // Windows: units in points, as elsewhere
   SdlSession sdl;
   if (!sdl.ok) return sdlError("video");
   WindowPort port;

@@ -135,7 +135,8 @@ void Face::shape(std::string_view s, hb_buffer_t* buf) const {
 }
 
 double Face::advance(std::string_view s) const {
-  // One buffer per thread, kept: shaping is per frame and allocation would dominate.
+  if (auto it = widths_.find(s); it != widths_.end()) return it->second;
+  // One buffer per thread, kept: allocating one per call would cost more than shaping.
   thread_local struct Buf {
     hb_buffer_t* b = hb_buffer_create();
     ~Buf() { hb_buffer_destroy(b); }
@@ -145,7 +146,10 @@ double Face::advance(std::string_view s) const {
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf.b, &n);
   int64_t sum = 0;
   for (unsigned i = 0; i < n; i++) sum += pos[i].x_advance;
-  return sum / 64.0;
+  // A running build shows new output lines all the time: start afresh now and then
+  // rather than keep every text ever measured.
+  if (widths_.size() >= 4096) widths_.clear();
+  return widths_.emplace(std::string(s), sum / 64.0).first->second;
 }
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {

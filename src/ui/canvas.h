@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "error.h"
@@ -46,7 +47,8 @@ struct Face {
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
 
-  // The advance width of s in device pixels, shaped left to right.
+  // The advance width of s in device pixels, shaped left to right. Remembered per
+  // text: the screens measure the same texts every frame.
   double advance(std::string_view s) const;
   // The distance from the top of the line box to the baseline, in device pixels.
   double ascent() const { return ascent_; }
@@ -62,6 +64,11 @@ struct Face {
   double ascent_ = 0;
   hb_font_t* hb_ = nullptr;
   cairo_scaled_font_t* scaled_ = nullptr;
+
+  struct Hash : std::hash<std::string_view> {
+    using is_transparent = void;
+  };
+  mutable std::unordered_map<std::string, double, Hash, std::equal_to<>> widths_;
 };
 
 class Canvas {
