@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -104,14 +105,15 @@ RunResult runProgram(const std::vector<std::string>& argv,
   }
   close(pipefd[1]);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
+  std::atomic<bool> ended{false};
   std::thread killer([&] {
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
       siginfo_t si{};
       if (waitid(P_PID, id_t(pid), &si, WEXITED | WNOHANG | WNOWAIT) == 0 && si.si_pid == pid)
         return;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    kill(pid, SIGKILL);
+    if (!ended) kill(pid, SIGKILL);
   });
   char buf[4096];
   ssize_t n;
@@ -119,6 +121,7 @@ RunResult runProgram(const std::vector<std::string>& argv,
   close(pipefd[0]);
   int status = 0;
   waitpid(pid, &status, 0);
+  ended = true;
   killer.join();
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return r;
