@@ -1,4 +1,4 @@
-// Placeholders until the other screens, the folder dialogs and the file opener land.
+// Placeholders until the other screens and the file opener land.
 #include "app.h"
 #include "launch.h"
 
@@ -7,6 +7,4 @@ void App::drawDone(Canvas&) {}
 void App::drawFail(Canvas&) {}
 void App::drawChoose(Canvas&) {}
 void App::drawPick(Canvas&) {}
-void App::chooseGame() {}
-void App::chooseRoot() {}
 void open(const std::string&) {}
