@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -56,6 +57,19 @@ TEST_F(Fetch, DownloadsAndUnpacksWithoutTheTopFolder) {
   EXPECT_EQ(modeOf(dest + "/setup.sh"), 0755u);
   EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"setup.sh", "src"}));
   EXPECT_EQ(host.count(archivePath()), 1);
+}
+
+TEST_F(Fetch, ProjectFolderServedAsAnArchiveKeepsItsScriptRunnable) {
+  std::string project = dir / "fixture";
+  ASSERT_FALSE(paths::mkdirAll(project + "/tools"));
+  ASSERT_FALSE(paths::writeFile(project + "/setup.sh", "#!/bin/sh\necho '[1/1] Done'\n", 0755));
+  ASSERT_FALSE(paths::writeFile(project + "/tools/notes.txt", "n", 0600));
+  ASSERT_EQ(::symlink("setup.sh", (project + "/run.sh").c_str()), 0);
+  host.archiveDir("quarnvale/x", "abc", project, "x-abc");
+  ASSERT_FALSE(fetch("quarnvale/x", "abc", dest));
+  EXPECT_EQ(modeOf(dest + "/setup.sh"), 0755u);
+  EXPECT_EQ(modeOf(dest + "/tools/notes.txt"), 0644u);
+  EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"setup.sh", "tools"}));
 }
 
 TEST_F(Fetch, NotFoundMakesNoTemporaryFile) {
