@@ -1,0 +1,177 @@
+#include "app.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "embedded.h"
+#include "paths.h"
+#include "term.h"
+#include "text.h"
+#include "wildcard.h"
+
+// Made by the canvas from the embedded TrueType data.
+Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf);
+
+App::App() : commit(embedded::commit()) {}
+
+App::~App() {
+  if (buildStop) buildStop->store(true);
+  tasks.joinAll();
+}
+
+namespace {
+
+// The accent text as a colour: one leading "#" dropped, then 1 or more hex digits
+// worth at most 32 bits; only the low 24 bits are used.
+std::optional<Colour> parseAccent(std::string s) {
+  if (!s.empty() && s[0] == '#') s.erase(0, 1);
+  if (s.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    v = v * 16 + uint64_t(d);
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return rgb(uint32_t(v & 0xFFFFFF));
+}
+
+}  // namespace
+
+void App::load(manifest mf) {
+  m = std::move(mf);
+  scr = scStart;
+  st = state{};
+  if (auto c = parseAccent(m.Accent)) accent = *c;
+  stPath = statePath(m.name());
+  st.Root = paths::join(paths::home(), "zemblo");
+  if (auto bytes = paths::readFile(stPath); !bytes.err) decodeState(bytes.value, st);
+  if (m.isGame(st.Game)) {
+    found = "The folder you chose before";
+  } else if (std::string g = paths::join(repoDir(), "game"); m.isGame(g)) {
+    st.Game = g;
+    found = "Already in the build folder";
+  } else {
+    std::tie(st.Game, found) = m.findGame();
+  }
+  findLaunchers();
+  if (!launchers.empty()) scr = scDone;
+}
+
+std::string App::repoDir() const { return paths::join(st.Root, m.name()); }
+
+void App::save() {
+  // Written to a new file that then replaces the old one, so a failed write (a full
+  // disk, say) never leaves a damaged state file behind.
+  paths::mkdirAll(paths::dir(stPath));
+  std::string tmp = stPath + ".new";
+  if (paths::writeFile(tmp, encodeState(st), 0644)) {
+    std::remove(tmp.c_str());
+    return;
+  }
+  if (std::rename(tmp.c_str(), stPath.c_str()) != 0) std::remove(tmp.c_str());
+}
+
+void App::findLaunchers() {
+  launchers.clear();
+#ifdef _WIN32
+  const std::vector<std::string> accepted{".cmd", ".lnk", ".bat"};
+#else
+  const std::vector<std::string> accepted{".sh", ".command"};
+#endif
+  for (const std::string& p : wildcard::glob(repoDir(), m.Play)) {
+    std::string e = text::lower(paths::ext(paths::base(p)));
+    if (std::find(accepted.begin(), accepted.end(), e) != accepted.end()) launchers.push_back(p);
+  }
+  std::sort(launchers.begin(), launchers.end());
+}
+
+std::pair<int, int> App::Layout(int outsideW, int outsideH) {
+  if (host) k = host->scale();
+  return {int(outsideW * k), int(outsideH * k)};
+}
+
+void App::post(std::function<void()> fn) {
+  std::lock_guard<std::mutex> l(mu);
+  later.push_back(std::move(fn));
+}
+
+bool App::Update() {
+  frame++;
+  if ((host && host->closeRequested()) || quitting) {
+    long long p;
+    {
+      std::lock_guard<std::mutex> l(mu);
+      p = pid;
+    }
+    if (buildStop) buildStop->store(true);
+    if (p != 0) term::Kill(p);
+    return false;
+  }
+  std::vector<std::function<void()>> queued;
+  {
+    std::lock_guard<std::mutex> l(mu);
+    queued.swap(later);
+  }
+  for (auto& fn : queued) fn();
+  if (!shots.empty()) shotScene();
+  hits = nextHits;
+  if (host && host->clicked()) {
+    auto [x, y] = cursorLogical();
+    for (const hit& h : hits) {
+      if (!h.holds(x, y)) continue;
+      auto fn = h.fn;
+      if (fn) fn();
+      break;
+    }
+  }
+  if (host) host->setPointer(hover);
+  return true;
+}
+
+std::pair<int, int> App::cursorLogical() {
+  if (!host) return {-1000000, -1000000};
+  int x = 0, y = 0;
+  host->cursor(x, y);
+  return {int(x / k), int(y / k)};
+}
+
+Result<std::unique_ptr<App>> newApp(bool allGames) {
+  Result<std::unique_ptr<App>> r;
+  auto a = std::make_unique<App>();
+  for (int i = 0; i < 3; i++) {
+    auto src = makeFaceSource(embedded::font(i));
+    if (src.err) {
+      r.err = src.err;
+      return r;
+    }
+    a->srcs[size_t(i)] = src.value;
+  }
+#ifdef _WIN32
+  _putenv_s("ZEMBLO_LAUNCHER", "1");
+#else
+  setenv("ZEMBLO_LAUNCHER", "1", 1);
+#endif
+  if (allGames) {
+    auto cat = loadCatalog(embedded::catalog());
+    if (cat.err) {
+      r.err = Error::wrap("catalog.json: ", cat.err);
+      return r;
+    }
+    a->games = std::move(cat.value);
+    a->isBuilt.assign(a->games->size(), false);
+    a->toPicker();
+  } else {
+    auto mf = loadManifest(embedded::manifest());
+    if (mf.err) {
+      r.err = Error::wrap("launcher.json: ", mf.err);
+      return r;
+    }
+    a->load(std::move(mf.value));
+  }
+  r.value = std::move(a);
+  return r;
+}

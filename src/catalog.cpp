@@ -1,0 +1,23 @@
+// The all-games catalog.
+#include "app.h"
+#include "json_read.h"
+
+using jsonr::json;
+
+Result<std::vector<entry>> loadCatalog(std::string_view bytes) {
+  Result<std::vector<entry>> r;
+  auto parsed = jsonr::parse(bytes);
+  if (parsed.err) {
+    r.err = parsed.err;
+    return r;
+  }
+  jsonr::Decoder d;
+  d.list(parsed.value, r.value, "", [&d](const json& v, entry& e, const std::string& w) {
+    d.object(v, w,
+             {{"repo", [&](const json& x, const std::string& p) { d.text(x, e.Repo, p); }},
+              {"title", [&](const json& x, const std::string& p) { d.text(x, e.Title, p); }},
+              {"platform", [&](const json& x, const std::string& p) { d.text(x, e.Platform, p); }}});
+  });
+  r.err = d.error();
+  return r;
+}

@@ -1,0 +1,159 @@
+#include "manifest.h"
+
+#include <algorithm>
+
+#include "json_read.h"
+#include "paths.h"
+#include "text.h"
+#include "wildcard.h"
+
+using jsonr::Decoder;
+using jsonr::json;
+
+namespace {
+
+void decodeText(Decoder& d, const json& v, std::string& out, const std::string& w) {
+  d.text(v, out, w);
+}
+
+void decodeGame(Decoder& d, const json& v, gameInfo& g, const std::string& w) {
+  d.object(v, w,
+           {{"name", [&](const json& x, const std::string& p) { d.text(x, g.Name, p); }},
+            {"files", [&](const json& x, const std::string& p) { d.texts(x, g.Files, p); }},
+            {"steam", [&](const json& x, const std::string& p) { d.text(x, g.Steam, p); }},
+            {"registry", [&](const json& x, const std::string& p) { d.texts(x, g.Registry, p); }}});
+}
+
+void decodeSource(Decoder& d, const json& v, source& s, const std::string& w) {
+  d.object(v, w,
+           {{"repo", [&](const json& x, const std::string& p) { d.text(x, s.Repo, p); }},
+            {"ref", [&](const json& x, const std::string& p) { d.text(x, s.Ref, p); }},
+            {"dir", [&](const json& x, const std::string& p) { d.text(x, s.Dir, p); }}});
+}
+
+void decodeChoice(Decoder& d, const json& v, choice& c, const std::string& w) {
+  d.object(v, w,
+           {{"id", [&](const json& x, const std::string& p) { d.text(x, c.ID, p); }},
+            {"label", [&](const json& x, const std::string& p) { d.text(x, c.Label, p); }},
+            {"note", [&](const json& x, const std::string& p) { d.text(x, c.Note, p); }}});
+}
+
+}  // namespace
+
+Result<manifest> loadManifest(std::string_view bytes) {
+  Result<manifest> r;
+  auto parsed = jsonr::parse(bytes);
+  if (parsed.err) {
+    r.err = parsed.err;
+    return r;
+  }
+  Decoder d;
+  manifest& m = r.value;
+  auto textIn = [&d](std::string& out) {
+    return [&d, &out](const json& x, const std::string& p) { d.text(x, out, p); };
+  };
+  d.object(
+      parsed.value, "",
+      {{"title", textIn(m.Title)},
+       {"repo", textIn(m.Repo)},
+       {"accent", textIn(m.Accent)},
+       {"note",
+        [&](const json& x, const std::string& p) {
+          d.map(x, m.Note, p, [&](const json& e, std::string& s, const std::string& w) {
+            decodeText(d, e, s, w);
+          });
+        }},
+       {"game", [&](const json& x, const std::string& p) { decodeGame(d, x, m.Game, p); }},
+       {"sources",
+        [&](const json& x, const std::string& p) {
+          d.list(x, m.Sources, p, [&](const json& e, source& s, const std::string& w) {
+            decodeSource(d, e, s, w);
+          });
+        }},
+       {"setup",
+        [&](const json& x, const std::string& p) {
+          d.map(x, m.Setup, p,
+                [&](const json& e, std::vector<std::string>& s, const std::string& w) {
+                  d.texts(e, s, w);
+                });
+        }},
+       {"play", textIn(m.Play)},
+       {"choices", [&](const json& x, const std::string& p) {
+          d.list(x, m.Choices, p, [&](const json& e, choice& c, const std::string& w) {
+            decodeChoice(d, e, c, w);
+          });
+        }}});
+  r.err = d.error();
+  return r;
+}
+
+std::string manifest::name() const {
+  std::string r = Repo;
+  while (!r.empty() && r.back() == '/') r.pop_back();
+  if (Repo.empty()) return ".";
+  if (r.empty()) return "/";
+  size_t i = r.rfind('/');
+  return i == std::string::npos ? r : r.substr(i + 1);
+}
+
+std::vector<std::string> manifest::picked(const std::vector<std::string>& ticked) const {
+  std::vector<std::string> ids;
+  for (const choice& c : Choices) {
+    bool tick = std::find(ticked.begin(), ticked.end(), c.ID) != ticked.end();
+    if (tick && std::find(ids.begin(), ids.end(), c.ID) == ids.end()) ids.push_back(c.ID);
+  }
+  return ids;
+}
+
+namespace {
+
+std::vector<std::string> alternatives(const std::string& pattern) {
+  std::vector<std::string> alts;
+  size_t i = 0;
+  for (;;) {
+    size_t j = pattern.find('|', i);
+    alts.push_back(pattern.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) return alts;
+    i = j + 1;
+  }
+}
+
+}  // namespace
+
+std::string manifest::filesText() const {
+  std::vector<std::string> parts;
+  for (const std::string& f : Game.Files) {
+    std::vector<std::string> kept, seen;
+    for (const std::string& a : alternatives(f)) {
+      std::string low = text::lower(a);
+      if (std::find(seen.begin(), seen.end(), low) != seen.end()) continue;
+      seen.push_back(low);
+      kept.push_back(a);
+    }
+    parts.push_back(text::joinWith(kept, " or "));
+  }
+  return text::joinWith(parts, " and ");
+}
+
+bool manifest::isGame(const std::string& dir) const {
+  if (dir.empty()) return false;
+  for (const std::string& f : Game.Files)
+    if (!hasFile(dir, f)) return false;
+  return true;
+}
+
+bool hasFile(const std::string& dir, const std::string& f) {
+  std::vector<std::string> alts = alternatives(f);
+  if (alts.size() > 1) {
+    for (const std::string& a : alts)
+      if (hasFile(dir, a)) return true;
+    return false;
+  }
+  if (f.find_first_of("*?[") == std::string::npos) return paths::fileExists(paths::join(dir, f));
+  std::string pat = text::lower(f);
+  for (const std::string& n : paths::list(dir)) {
+    if (!wildcard::match(pat, text::lower(n))) continue;
+    if (!paths::isDir(paths::join(dir, n))) return true;
+  }
+  return false;
+}

@@ -1,0 +1,37 @@
+// Small text operations on UTF-8 strings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace text {
+
+// Decodes the character at s[i]; sets n to its length in bytes. An invalid or
+// incomplete sequence decodes as U+FFFD with a length of 1.
+char32_t decode(std::string_view s, size_t i, size_t& n);
+// Appends the UTF-8 form of c.
+void encode(char32_t c, std::string& out);
+// The code points of s.
+std::u32string codepoints(std::string_view s);
+std::string fromCodepoints(const std::u32string& cps);
+
+// Unicode lower-case mapping of every character.
+std::string lower(std::string_view s);
+// The first character in upper case (Unicode simple case mapping), the rest unchanged.
+std::string upperFirst(std::string_view s);
+// Whether two texts are equal without regard to letter case (simple case folding).
+bool equalFold(std::string_view a, std::string_view b);
+
+// White space as the program trims it: space, tab, line feed, vertical tab, form
+// feed, carriage return, and Unicode spaces.
+bool isSpace(char32_t c);
+std::string trim(std::string_view s);
+// The words of s, split at runs of white space.
+std::vector<std::string> fields(std::string_view s);
+// Every occurrence of from replaced by to.
+std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
+std::string joinWith(const std::vector<std::string>& parts, std::string_view sep);
+
+}  // namespace text

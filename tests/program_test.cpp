@@ -1,0 +1,75 @@
+// The installer executable itself: exit codes, the launcher log and fatal errors.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "test_env.h"
+
+namespace {
+
+std::string bin(const std::string& name) { return std::string(ZEMBLO_BINARY_DIR) + "/" + name; }
+
+std::map<std::string, std::optional<std::string>> isolated(const IsolatedHome& h) {
+  return {{"HOME", h.home}, {"XDG_CONFIG_HOME", h.config}, {"TMPDIR", h.tmp},
+          {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+}
+
+std::string launcherLog(const IsolatedHome& h) {
+  return slurp(h.config + "/zemblo-launcher/launcher.log");
+}
+
+}  // namespace
+
+TEST(Program, HelpAndBadFlagsEndBeforeAnythingIsLogged) {
+  IsolatedHome h;
+  struct {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {{{"-h"}, 0}, {{"-help"}, 0}, {{"-nope"}, 2}, {{"-build=perhaps"}, 2}, {{"-shots"}, 2}};
+  for (auto& c : cases) {
+    std::vector<std::string> argv{bin("zemblo-installer")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    RunResult r = runProgram(argv, isolated(h));
+    EXPECT_EQ(r.code, c.code) << c.args[0];
+    EXPECT_NE(r.output.find("start building at once"), std::string::npos) << r.output;
+  }
+  EXPECT_EQ(launcherLog(h), "");
+}
+
+TEST(Program, MalformedManifestStopsWithExitCode1AndLogsIt) {
+  IsolatedHome h;
+  for (int i = 0; i < 2; i++) {
+    RunResult r = runProgram({bin("zemblo-bad-manifest")}, isolated(h));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.output.rfind("launcher.json: ", 0), 0u) << r.output;
+  }
+  std::string log = launcherLog(h);
+  // Two starts, two start lines, each with the program path, version and commit.
+  size_t starts = 0, stops = 0;
+  for (size_t p = 0; (p = log.find(" start " + bin("zemblo-bad-manifest") + " dev (", p)) !=
+                     std::string::npos;
+       p++)
+    starts++;
+  for (size_t p = 0; (p = log.find(" stopped: launcher.json: ", p)) != std::string::npos; p++)
+    stops++;
+  EXPECT_EQ(starts, 2u) << log;
+  EXPECT_EQ(stops, 2u) << log;
+  // Each line begins with an RFC 3339 time with its zone.
+  EXPECT_TRUE(log.size() > 20 && log[4] == '-' && log[10] == 'T' && log[13] == ':') << log;
+}
+
+TEST(Program, LogFolderIsCreatedAndAnUnwritableLogIsSkipped) {
+  IsolatedHome h;
+  RunResult r = runProgram({bin("zemblo-bad-manifest")}, isolated(h));
+  EXPECT_EQ(r.code, 1);
+  std::string log = h.config + "/zemblo-launcher/launcher.log";
+  EXPECT_NE(slurp(log), "");
+  // A log that cannot be opened for writing (a folder in its place: root ignores
+  // read-only bits) loses its lines and changes nothing else.
+  std::remove(log.c_str());
+  mkdir(log.c_str(), 0755);
+  r = runProgram({bin("zemblo-bad-manifest")}, isolated(h));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("launcher.json: "), std::string::npos);
+}

@@ -1,0 +1,11 @@
+# An installer whose embedded manifest is malformed ("choices" holds a text).
+zemblo_installer(zemblo-bad-manifest
+  MANIFEST "${CMAKE_SOURCE_DIR}/tests/fixtures/bad_choices.json"
+  CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
+  VERSION "dev" COMMIT "${ZEMBLO_COMMIT}" ALL "false")
+# One whose -all defaults to on.
+zemblo_installer(zemblo-all-default
+  MANIFEST "${CMAKE_SOURCE_DIR}/game/launcher.json"
+  CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
+  VERSION "dev" COMMIT "${ZEMBLO_COMMIT}" ALL "true")
+add_dependencies(unit_tests zemblo-installer zemblo-bad-manifest zemblo-all-default)
