@@ -18,7 +18,7 @@
 #include "bench_data.h"
 #include "fake_host.h"
 #include "fetch.h"
-#include "scratch.h"
+#include "test_env.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   if (sizes.empty()) sizes = {20, 400};
   BenchData data;
   for (uint64_t mb : sizes) {
-    ScratchDir dir;
+    TempDir dir;
     std::string zip = dir / "archive.zip";
     std::vector<GeneratedFile> list = archiveFiles(mb);
     // Binary contents, stored: the archive is as large as what it holds.

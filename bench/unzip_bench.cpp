@@ -17,7 +17,7 @@
 
 #include "bench_data.h"
 #include "fetch.h"
-#include "scratch.h"
+#include "test_env.h"
 #include "zip_builder.h"
 
 namespace {
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   uint64_t megabytes = argc > 2 ? std::stoull(argv[2]) : 200;
   int rounds = argc > 3 ? std::stoi(argv[3]) : 5;
 
-  ScratchDir dir;
+  TempDir dir;
   std::string zip = dir / "source.zip";
   std::vector<GeneratedFile> list = sourceTree("project-abc", files, megabytes << 20);
   BenchData data;

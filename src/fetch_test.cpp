@@ -9,7 +9,7 @@
 
 #include "fake_host.h"
 #include "paths.h"
-#include "scratch.h"
+#include "test_env.h"
 
 namespace {
 
@@ -31,6 +31,7 @@ class Fetch : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(paths::mkdirAll(tmp, 0700));
+    env.set("TMPDIR", tmp);
     http::setBases(host.bases());
   }
   void TearDown() override {
@@ -43,10 +44,10 @@ class Fetch : public ::testing::Test {
             dirEntry("x-abc/src/"), fileEntry("x-abc/src/a.c", "int a;\n")};
   }
 
-  ScratchDir dir;
+  TempDir dir;
   std::string tmp = dir / "tmp";
   std::string dest = dir / "build/x";
-  ScopedEnv tmpdir{"TMPDIR", tmp.c_str()};
+  ScopedEnv env;
   FakeHost host;
 };
 
@@ -74,7 +75,7 @@ TEST_F(Fetch, ProjectFolderServedAsAnArchiveKeepsItsScriptRunnable) {
 
 TEST_F(Fetch, NotFoundMakesNoTemporaryFile) {
   // A temporary folder that does not exist: trying to make the file would fail differently.
-  ScopedEnv missing("TMPDIR", (dir / "missing").c_str());
+  env.set("TMPDIR", dir / "missing");
   Error e = fetch("quarnvale/x", "abc", dest);
   ASSERT_TRUE(e);
   EXPECT_EQ(e.text(), "downloading quarnvale/x: 404 Not Found");
@@ -113,7 +114,7 @@ TEST_F(Fetch, GitFileDoesNotCount) {
 TEST_F(Fetch, FailuresBeforeTheBodyPassUnchanged) {
   host.archive("quarnvale/x", "abc", project());
   {
-    ScopedEnv missing("TMPDIR", (dir / "missing").c_str());
+    env.set("TMPDIR", dir / "missing");
     Error e = fetch("quarnvale/x", "abc", dest);
     ASSERT_TRUE(e);
     EXPECT_EQ(e.text(), "open " + dir / "missing/zemblo-*.zip" + ": No such file or directory");
