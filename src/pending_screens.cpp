@@ -1,9 +1,7 @@
-// Placeholders until the other screens, the folder dialogs and the file opener land.
+// Placeholders until the other screens and the file opener land.
 #include "app.h"
 #include "launch.h"
 
 void App::drawChoose(Canvas&) {}
 void App::drawPick(Canvas&) {}
-void App::chooseGame() {}
-void App::chooseRoot() {}
 void open(const std::string&) {}
