@@ -42,12 +42,9 @@ within 100 test -s "$work/host.out" || fail "the fake code host did not start"
 url=$(head -1 "$work/host.out")
 
 # The X server.
-n=80
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x800x24 -nolisten tcp -fbdir "$work" >/dev/null 2>&1 &
-pids+=($!)
-within 100 test -e /tmp/.X11-unix/X$n || fail "Xvfb did not start"
-export DISPLAY=:$n
+. "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb "$work" || fail "Xvfb did not start"
+pids+=("$XVFB_PID")
 
 # The pixel at window position (x, y) as RRGGBB (the framebuffer is an XWD file).
 pixel() {
