@@ -49,8 +49,12 @@ void run(benchmark::State& state, bool withLog) {
   std::filesystem::remove(path);
 }
 
-void BM_CleanAndOut(benchmark::State& state) { run(state, false); }
-void BM_CleanAndOutWithLog(benchmark::State& state) { run(state, true); }
+void BM_CleanAndOut(benchmark::State& state) {
+  run(state, false);
+}
+void BM_CleanAndOutWithLog(benchmark::State& state) {
+  run(state, true);
+}
 
 // Clean alone on the same pieces, for comparison.
 void BM_CleanOnly(benchmark::State& state) {

@@ -39,7 +39,9 @@ std::string downloadReason(const std::string& repo) {
   return "Could not download " + repo + ". Check the internet connection and try again.";
 }
 
-std::string repoDirOf(const buildJob& job) { return paths::join(job.st.Root, job.m.name()); }
+std::string repoDirOf(const buildJob& job) {
+  return paths::join(job.st.Root, job.m.name());
+}
 
 // The project itself at the installer's revision, then the manifest's sources.
 std::vector<source> sourcesOf(const buildJob& job) {
@@ -193,7 +195,8 @@ void App::finish(const buildJob& job, long long code, std::FILE* logf) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
       size_t at = it->find("Setup stopped:");
       if (at == std::string::npos) continue;
-      reason = text::trim(std::string_view(*it).substr(at + std::string_view("Setup stopped:").size()));
+      reason =
+          text::trim(std::string_view(*it).substr(at + std::string_view("Setup stopped:").size()));
       break;
     }
   }

@@ -17,7 +17,9 @@ std::string buildLogName(const std::string& name, std::chrono::system_clock::tim
   return name + "-" + stamp + ".log";
 }
 
-const char* systemName() { return osKey; }
+const char* systemName() {
+  return osKey;
+}
 
 // The compiler's target, named the way the build log and release files name it.
 const char* archName() {
@@ -53,7 +55,8 @@ std::string elapsedText(long long s) {
 }
 
 long long secondsSince(std::chrono::system_clock::time_point start) {
-  auto d = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - start);
+  auto d =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - start);
   return d.count() < 0 ? 0 : d.count();
 }
 

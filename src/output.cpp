@@ -72,7 +72,9 @@ constexpr std::array<bool, 256> plainBytes = [] {
   for (int b = 0; b < 0x80; b++) t[size_t(b)] = b != '\t' && b != '\n' && b != '\r';
   return t;
 }();
-bool plain(char b) { return plainBytes[static_cast<unsigned char>(b)]; }
+bool plain(char b) {
+  return plainBytes[static_cast<unsigned char>(b)];
+}
 
 // The line in progress is finished: a progress line sets the counters, and a
 // new empty line starts.

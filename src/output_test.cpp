@@ -106,9 +106,16 @@ TEST_F(Out, KeepsTheNewest5000Lines) {
 }
 
 TEST_F(Out, InvalidBytesShowAsReplacementAndReachTheLogUnchanged) {
-  a.out("a\xff" "b\xc3(\xe2\x82x\xed\xa0\x80\n", log.get());
-  EXPECT_EQ(a.lines[0], "a\uFFFD" "b\uFFFD(\uFFFD\uFFFDx\uFFFD\uFFFD\uFFFD");
-  EXPECT_EQ(logText(), "a\xff" "b\xc3(\xe2\x82x\xed\xa0\x80\n");
+  a.out(
+      "a\xff"
+      "b\xc3(\xe2\x82x\xed\xa0\x80\n",
+      log.get());
+  EXPECT_EQ(a.lines[0],
+            "a\uFFFD"
+            "b\uFFFD(\uFFFD\uFFFDx\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(logText(),
+            "a\xff"
+            "b\xc3(\xe2\x82x\xed\xa0\x80\n");
 }
 
 TEST_F(Out, CharacterSplitBetweenChunksIsKeptWhole) {

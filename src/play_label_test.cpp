@@ -11,7 +11,7 @@ TEST(PlayLabel, Cases) {
       {"/a/run.bat", "Play run"},
       {"/a/launcher", "Play launcher"},
       {"/a/Game (ZEMBLO).cmd", "Play Game (ZEMBLO)"},
-      {"/a.b/launcher", "Play launcher"},      // a dot in the folder is no extension
+      {"/a.b/launcher", "Play launcher"},  // a dot in the folder is no extension
       {"/a/Two Words (zemblo).tar.sh", "Play Two Words (zemblo).tar"},
       {"/a/  Spaced  .sh", "Play Spaced"},
       {"/a/\u00c9t\u00e9 (zemblo).sh", "Play \u00c9t\u00e9"},

@@ -52,15 +52,16 @@ TEST(Pump, HeldTail) {
 TEST(Pump, PiecesSplitInsideCrLfOrEscapesCleanAsOne) {
   EXPECT_EQ(pump({"first line\r", "\nsecond\r\x1b[K", "\n"}),
             (std::vector<std::string>{"first line", "\nsecond", "\n"}));
-  EXPECT_EQ(pump({"\x1b[1;3", "2mgreen\x1b[0", "m\n"}),
-            (std::vector<std::string>{"green", "\n"}));
+  EXPECT_EQ(pump({"\x1b[1;3", "2mgreen\x1b[0", "m\n"}), (std::vector<std::string>{"green", "\n"}));
   // A carriage return that ends the output is passed on when the output ends.
   EXPECT_EQ(pump({"50%\r60%\r"}), (std::vector<std::string>{"50%\r60%", "\r"}));
 }
 
 TEST(Pump, AnUnendedCommandIsNotHeldForever) {
   std::string title = "\x1b]0;" + std::string(3000, 't');
-  auto got = pump({"a" + title.substr(0, 2000), title.substr(2000), "more\x07" "b\n"});
+  auto got = pump({"a" + title.substr(0, 2000), title.substr(2000),
+                   "more\x07"
+                   "b\n"});
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front().size(), 2001u);  // passed on at once, not held
   std::string all;

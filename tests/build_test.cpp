@@ -113,7 +113,8 @@ class Build : public ::testing::Test {
   std::string trailerCode() {
     std::smatch m;
     std::string log = buildLog();
-    if (!std::regex_search(log, m, std::regex("\n== exit code (-?\\d+) after \\d+s\n$"))) return "none";
+    if (!std::regex_search(log, m, std::regex("\n== exit code (-?\\d+) after \\d+s\n$")))
+      return "none";
     return m[1];
   }
 
@@ -141,8 +142,8 @@ TEST_F(Build, AWholeBuild) {
                                                       repoDir() + "/Play (zemblo).sh"}));
   EXPECT_EQ(app->st.Built, commit);
   EXPECT_NE(slurp(app->stPath).find("\"built\": \"" + commit + "\""), std::string::npos);
-  EXPECT_EQ(slurp(repoDir() + "/args.txt"), "--game\n" + game + "\n--targets\nhost,web\n--both=" +
-                                                game + ":host,web\n");
+  EXPECT_EQ(slurp(repoDir() + "/args.txt"),
+            "--game\n" + game + "\n--targets\nhost,web\n--both=" + game + ":host,web\n");
   EXPECT_EQ(app->step, 3);
   EXPECT_EQ(app->steps, 3);
   EXPECT_EQ(app->stepText, "Making launchers");
@@ -155,17 +156,17 @@ TEST_F(Build, AWholeBuild) {
   EXPECT_EQ(paths::dir(app->logPath), paths::join(root, "logs"));
   std::string log = buildLog();
   std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
-                     "\ngame: " + game + "\nbuilding in: " + repoDir() +
-                     "\nDownloading " + project + " (" + commit + ")\nDownloading " + assets +
-                     " (v2)\n\n> sh setup.sh --game " + game + " --targets host,web --both=" + game +
+                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nDownloading " +
+                     project + " (" + commit + ")\nDownloading " + assets +
+                     " (v2)\n\n> sh setup.sh --game " + game +
+                     " --targets host,web --both=" + game +
                      ":host,web\n[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
                      "50%\n60%\n70%\n[3/3] Making launchers\nDone.\n";
   EXPECT_EQ(log.substr(0, want.size()), want);
   EXPECT_TRUE(std::regex_match(log.substr(std::min(want.size(), log.size())),
                                std::regex("\n== exit code 0 after \\ds\n")))
       << log;
-  EXPECT_EQ(lastNote(),
-            "setup exit 0:  (its output: " + app->logPath + ")");
+  EXPECT_EQ(lastNote(), "setup exit 0:  (its output: " + app->logPath + ")");
 }
 
 TEST_F(Build, EndingsAndTheirReasons) {
@@ -192,8 +193,8 @@ TEST_F(Build, EndingsAndTheirReasons) {
     EXPECT_EQ(app->scr, scFail);
     EXPECT_EQ(app->reason, c.reason);
     EXPECT_EQ(trailerCode(), c.code);
-    EXPECT_EQ(lastNote(), "setup exit " + c.code + ": " + c.reason +
-                                                      " (its output: " + app->logPath + ")");
+    EXPECT_EQ(lastNote(),
+              "setup exit " + c.code + ": " + c.reason + " (its output: " + app->logPath + ")");
   }
 }
 
@@ -212,8 +213,8 @@ TEST_F(Build, FailuresBeforeTheSetup) {
   app->build();
   runToEnd();
   EXPECT_EQ(app->scr, scFail);
-  EXPECT_EQ(app->reason, "Could not download " + project +
-                             ". Check the internet connection and try again.");
+  EXPECT_EQ(app->reason,
+            "Could not download " + project + ". Check the internet connection and try again.");
   ASSERT_EQ(app->lines.size(), 3u);
   EXPECT_EQ(app->lines[0], "Downloading " + project + " (" + commit + ")");
   EXPECT_EQ(app->lines[1], "downloading " + project + ": 404 Not Found");
@@ -243,7 +244,7 @@ TEST_F(Build, FailuresBeforeTheSetup) {
   EXPECT_TRUE(linesHave(err));
   EXPECT_EQ(trailerCode(), "-1");
   EXPECT_EQ(lastNote(), "setup exit -1: Could not start the setup: " + err +
-                                                    " (its output: " + app->logPath + ")");
+                            " (its output: " + app->logPath + ")");
 }
 
 TEST_F(Build, FoldersOutsideTheBuildRootAreRefusedBeforeAnyDownload) {
@@ -251,9 +252,9 @@ TEST_F(Build, FoldersOutsideTheBuildRootAreRefusedBeforeAnyDownload) {
     std::string repo, dir, shown;
   };
   const Case cases[] = {
-      {assets, "../x", "../x"},       {assets, "a/../../x", "a/../../x"},
-      {assets, "/tmp/x", "/tmp/x"},   {assets, "", ""},
-      {assets, ".", "."},             {assets, "a/..", "a/.."},
+      {assets, "../x", "../x"},     {assets, "a/../../x", "a/../../x"},
+      {assets, "/tmp/x", "/tmp/x"}, {assets, "", ""},
+      {assets, ".", "."},           {assets, "a/..", "a/.."},
       {"quarnvale/..", "", ".."},  // the project's own folder
   };
   serveSetup("#!/bin/sh\ntouch ran\n");
@@ -266,8 +267,8 @@ TEST_F(Build, FoldersOutsideTheBuildRootAreRefusedBeforeAnyDownload) {
     runToEnd();
     EXPECT_EQ(app->scr, scFail);
     EXPECT_EQ(app->lines[0], c.shown + ": a path outside the folder");
-    EXPECT_EQ(app->reason, "Could not download " + c.repo +
-                               ". Check the internet connection and try again.");
+    EXPECT_EQ(app->reason,
+              "Could not download " + c.repo + ". Check the internet connection and try again.");
     EXPECT_EQ(host.total(), 0);
     EXPECT_EQ(trailerCode(), "-1");
   }
@@ -335,8 +336,7 @@ TEST_F(Build, CancelDuringADownloadThatStalls) {
 
 TEST_F(Build, ABuildPressedWhileACancelledOneEndsStartsAfterIt) {
   // The first run waits; any later run finishes with a launcher.
-  serveSetup("[ -f first ] && { touch 'Go (zemblo).sh'; exit 0; }\ntouch first\n" +
-             waitingSetup);
+  serveSetup("[ -f first ] && { touch 'Go (zemblo).sh'; exit 0; }\ntouch first\n" + waitingSetup);
   app->build();
   ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
   app->cancel();

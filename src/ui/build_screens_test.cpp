@@ -178,9 +178,8 @@ TEST_F(BuildScreens, FailureTailSkipsBlankLines) {
   EXPECT_EQ(c.pixel(450, 509), bg);
   for (int j = 0; j < 3; j++) EXPECT_TRUE(rowAt(232 + 16.5 * j)) << j;
   EXPECT_FALSE(rowAt(232 + 16.5 * 3));
-  EXPECT_EQ(hits(), (std::vector<Rect>{{36, 518, 196, 558},
-                                       {208, 518, 368, 558},
-                                       {664, 518, 864, 558}}));
+  EXPECT_EQ(hits(),
+            (std::vector<Rect>{{36, 518, 196, 558}, {208, 518, 368, 558}, {664, 518, 864, 558}}));
   EXPECT_EQ(c.pixel(215, 525), edge);
   EXPECT_EQ(c.pixel(670, 525), accentC);
 

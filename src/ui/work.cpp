@@ -20,8 +20,8 @@ double fraction(long long step, long long steps) {
 
 void App::drawWork(Canvas& dst) {
   text(dst, "Building your zemblo", 36, 120, 24, bold, ink);
-  std::string line = steps > 0 ? format("Step %lld of %lld:  %s", step, steps, stepText.c_str())
-                               : stepText;
+  std::string line =
+      steps > 0 ? format("Step %lld of %lld:  %s", step, steps, stepText.c_str()) : stepText;
   text(dst, fit(line, 16, regular, 828), 36, 162, 16, regular, ink);
 
   double bw = fraction(step, steps) * 828;

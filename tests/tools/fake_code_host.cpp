@@ -26,7 +26,9 @@ namespace {
 
 std::atomic<bool> ending{false};
 
-void onSignal(int) { ending = true; }
+void onSignal(int) {
+  ending = true;
+}
 
 struct Args {
   std::string control;
