@@ -2,9 +2,6 @@
 #include "app.h"
 #include "launch.h"
 
-void App::drawWork(Canvas&) {}
-void App::drawDone(Canvas&) {}
-void App::drawFail(Canvas&) {}
 void App::drawChoose(Canvas&) {}
 void App::drawPick(Canvas&) {}
 void open(const std::string&) {}
