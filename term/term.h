@@ -49,9 +49,9 @@ struct Command {
 
   std::string name;
   std::vector<std::string> args;
-  std::string dir;                       // working folder; empty: the caller's
+  std::string dir;                              // working folder; empty: the caller's
   std::optional<std::vector<std::string>> env;  // "NAME=value" entries; none: inherit
-  bool hidden = true;                    // Windows: STARTF_USESHOWWINDOW + SW_HIDE, CREATE_NO_WINDOW
+  bool hidden = true;  // Windows: STARTF_USESHOWWINDOW + SW_HIDE, CREATE_NO_WINDOW
 
   // A started process: wait for it once.
   class Running {

@@ -1,0 +1,160 @@
+// Clean: strips the console's escape sequences out of its output.
+//
+// Four replacements run over the whole text, each over the result of the one
+// before, exactly as these regular expressions would with leftmost-first,
+// non-overlapping matches:
+//   1. \x1b\[(\d*)C                 cursor forward: that many spaces
+//   2. \x1b\[\d+;1H                 cursor to column 1: a line feed
+//   3. \x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\x1b[=>]   removed
+//   4. \r\n                          a line feed
+// The passes are hand-written scanners: every match starts with one lead byte,
+// found with memchr, so text without escapes is copied at memory speed and the
+// library needs no regular-expression engine. The order matters (a cursor
+// forward with count 0 can join an ESC to what follows it), so the passes are
+// not fused.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "term.h"
+
+namespace term {
+namespace {
+
+constexpr char kEsc = '\x1b';
+constexpr char kBel = '\x07';
+
+// The most spaces one cursor-forward sequence becomes, so that an absurd count
+// cannot exhaust memory.
+constexpr long long kMaxForward = 1000;
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+const char* SkipDigits(const char* p, const char* end) {
+  while (p < end && IsDigit(*p)) ++p;
+  return p;
+}
+
+// The number of spaces for the decimal count [p, end): one when it is empty or
+// too large to be a 64-bit integer, otherwise the count capped at kMaxForward.
+size_t ForwardCount(const char* p, const char* end) {
+  if (p == end) return 1;
+  long long n = 0;
+  for (; p < end; ++p) {
+    int d = *p - '0';
+    if (n > (LLONG_MAX - d) / 10) return 1;
+    n = n * 10 + d;
+  }
+  return static_cast<size_t>(std::min(n, kMaxForward));
+}
+
+// A rule looks at a lead byte at p. When a match starts there it appends the
+// match's replacement to out and returns the end of the match; otherwise it
+// returns null and appends nothing.
+
+// ESC [ digits C.
+const char* CursorRight(const char* p, const char* end, std::string& out) {
+  if (end - p < 3 || p[1] != '[') return nullptr;
+  const char* q = SkipDigits(p + 2, end);
+  if (q == end || *q != 'C') return nullptr;
+  out.append(ForwardCount(p + 2, q), ' ');
+  return q + 1;
+}
+
+// ESC [ digits ; 1 H, at least one digit.
+const char* ToLineStart(const char* p, const char* end, std::string& out) {
+  if (end - p < 6 || p[1] != '[') return nullptr;
+  const char* q = SkipDigits(p + 2, end);
+  if (q == p + 2 || end - q < 3 || q[0] != ';' || q[1] != '1' || q[2] != 'H') return nullptr;
+  out += '\n';
+  return q + 3;
+}
+
+// Control sequences, operating-system commands ended by BEL, ESC = and ESC >.
+// Remembers when no BEL is left, so unterminated commands cost linear time.
+struct Escapes {
+  bool noBel = false;
+
+  const char* operator()(const char* p, const char* end, std::string&) {
+    if (end - p < 2) return nullptr;
+    switch (p[1]) {
+      case '[': {
+        const char* q = p + 2;
+        while (q < end && (IsDigit(*q) || *q == ';' || *q == '?')) ++q;
+        return q < end && IsLetter(*q) ? q + 1 : nullptr;
+      }
+      case ']': {
+        if (noBel) return nullptr;
+        const void* bel = std::memchr(p + 2, kBel, end - (p + 2));
+        noBel = bel == nullptr;
+        return bel ? static_cast<const char*>(bel) + 1 : nullptr;
+      }
+      case '=':
+      case '>':
+        return p + 2;
+    }
+    return nullptr;
+  }
+};
+
+// CR LF.
+const char* CrLf(const char* p, const char* end, std::string& out) {
+  if (end - p < 2 || p[1] != '\n') return nullptr;
+  out += '\n';
+  return p + 2;
+}
+
+// Writes s into out with every match of rule replaced; matches start with lead.
+// Returns false, leaving out alone, when nothing matched.
+template <class Rule>
+bool ReplaceAll(std::string_view s, char lead, Rule rule, std::string& out) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  const char* copied = p;  // the text before this is in out
+  bool started = false, changed = false;
+  while (const void* found = std::memchr(p, lead, end - p)) {
+    const char* hit = static_cast<const char*>(found);
+    if (!started) {
+      started = true;
+      out.clear();
+      out.reserve(s.size());
+    }
+    out.append(copied, hit);
+    if (const char* after = rule(hit, end, out)) {
+      changed = true;
+      copied = p = after;
+    } else {
+      copied = hit;
+      p = hit + 1;
+    }
+  }
+  if (!changed) return false;
+  out.append(copied, end);
+  return true;
+}
+
+}  // namespace
+
+std::string Clean(std::string_view s) {
+  std::string buf[2];
+  int at = -1;  // which buffer holds the current text; -1: still s itself
+  auto pass = [&](char lead, auto rule) {
+    int next = at == 0 ? 1 : 0;
+    std::string_view cur = at < 0 ? s : std::string_view(buf[at]);
+    if (ReplaceAll(cur, lead, rule, buf[next])) at = next;
+  };
+  pass(kEsc, CursorRight);
+  pass(kEsc, ToLineStart);
+  pass(kEsc, Escapes{});
+  pass('\r', CrLf);
+  return at < 0 ? std::string(s) : std::move(buf[at]);
+}
+
+}  // namespace term

@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "term.h"
+
+namespace {
+
+TEST(Command, RunCapturesOutputAndExitCode) {
+  struct {
+    const char* script;
+    std::string out;
+    int code;
+  } cases[] = {
+      {"echo out; echo err >&2", "out\n", 0},
+      {"printf 'a\\nb'; exit 7", "a\nb", 7},
+      {"exit 255", "", 255},
+      {"kill -TERM $$", "", 143},
+      {"cat; echo read nothing", "read nothing\n", 0},  // standard input is empty
+  };
+  for (const auto& c : cases) {
+    std::string out, err;
+    EXPECT_EQ(term::Command("sh", {"-c", c.script}).Run(&out, err), c.code) << c.script << err;
+    EXPECT_EQ(out, c.out) << c.script;
+  }
+}
+
+TEST(Command, RunsInItsFolderWithItsEnvironment) {
+  term::Command c("sh", {"-c", "pwd; printf '%s|%s\\n' \"$ZEMBLO_ONE\" \"$HOME\""});
+  c.dir = "/";
+  c.env = std::vector<std::string>{"ZEMBLO_ONE=1", "HOME=/nowhere"};
+  std::string out, err;
+  EXPECT_EQ(c.Run(&out, err), 0) << err;
+  EXPECT_EQ(out, "/\n1|/nowhere\n");
+}
+
+TEST(Command, EnvWithReplacesAnExistingEntry) {
+  setenv("ZEMBLO_SOME", "old", 1);
+  std::vector<std::string> env = term::EnvWith("ZEMBLO_SOME", "new value");
+  EXPECT_EQ(std::count_if(env.begin(), env.end(),
+                          [](const std::string& e) { return e.starts_with("ZEMBLO_SOME="); }),
+            1);
+  EXPECT_NE(std::find(env.begin(), env.end(), "PATH=" + std::string(getenv("PATH"))), env.end());
+
+  term::Command c("sh", {"-c", "printf %s \"$ZEMBLO_SOME,$ZEMBLO_ADDED\""});
+  c.env = term::EnvWith("ZEMBLO_SOME", "new value");
+  c.env->push_back("ZEMBLO_ADDED=added");
+  std::string out, err;
+  EXPECT_EQ(c.Run(&out, err), 0) << err;
+  EXPECT_EQ(out, "new value,added");
+  unsetenv("ZEMBLO_SOME");
+}
+
+TEST(Command, StartAndWait) {
+  std::string err;
+  auto r = term::Command("sh", {"-c", "exit 9"}).Start(err);
+  ASSERT_TRUE(r) << err;
+  EXPECT_GT(r->Pid, 0);
+  EXPECT_EQ(r->Wait(), 9);
+}
+
+TEST(Command, NotFound) {
+  std::string out = "untouched", err;
+  EXPECT_EQ(term::Command("no-such-tool-zemblo", {}).Run(&out, err), -1);
+  EXPECT_EQ(err, "exec: \"no-such-tool-zemblo\": executable file not found in $PATH");
+  EXPECT_FALSE(term::Command("no-such-tool-zemblo", {}).Start(err));
+  term::Command bad("true", {});
+  bad.dir = "/no/such/folder";
+  EXPECT_EQ(bad.Run(nullptr, err), -1);
+  EXPECT_EQ(err, "chdir /no/such/folder: No such file or directory");
+}
+
+TEST(Command, UnwaitedChildLeavesNoZombie) {
+  std::string err;
+  int64_t pid;
+  {
+    auto r = term::Command("true", {}).Start(err);
+    ASSERT_TRUE(r) << err;
+    pid = r->Pid;
+  }
+  for (int i = 0; i < 500 && std::filesystem::exists("/proc/" + std::to_string(pid)); ++i) {
+    usleep(10000);
+  }
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + std::to_string(pid)));
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// The runner on POSIX systems: the program runs in a new pty of 250 columns by
+// 50 rows, in a session of its own with the pty as its controlling terminal.
+// Reader and Writer are both the pty's master side.
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "exit_signal.h"
+#include "lookpath.h"
+#include "registry.h"
+#include "spawn_posix.h"
+#include "term.h"
+#include "tree_posix.h"
+
+namespace term {
+namespace {
+
+constexpr unsigned short kColumns = 250, kRows = 50;
+
+// What the waiter thread, the Proc and Kill share about one started program.
+struct Started {
+  std::string mark;  // this tree's mark in kTreeVar
+  ExitSignal exit;   // raised by the waiter once the program has been reaped
+};
+
+Registry<Started>& Programs() {
+  static Registry<Started> r;
+  return r;
+}
+
+// A new pty: both sides close-on-exec, the slave sized 250x50.
+bool OpenPty(Fd& master, Fd& slave, std::string& err) {
+  int m = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (m < 0 && errno == EINVAL) {  // systems that take no O_CLOEXEC here
+    m = posix_openpt(O_RDWR | O_NOCTTY);
+    if (m >= 0) fcntl(m, F_SETFD, FD_CLOEXEC);
+  }
+  if (m < 0) {
+    err = SysError("open pty", errno);
+    return false;
+  }
+  master = Fd(m);
+  char name[128];
+  if (grantpt(m) != 0 || unlockpt(m) != 0 || ptsname_r(m, name, sizeof name) != 0) {
+    err = SysError("open pty", errno);
+    return false;
+  }
+  slave = Fd(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (slave.get() < 0) {
+    err = SysError("open " + std::string(name), errno);
+    return false;
+  }
+  struct winsize size = {};
+  size.ws_col = kColumns;
+  size.ws_row = kRows;
+  if (ioctl(slave.get(), TIOCSWINSZ, &size) != 0) {
+    err = SysError("sizing the pty", errno);
+    return false;
+  }
+  return true;
+}
+
+// A mark no other tree has: our pid, a count and random bits (the count alone
+// could meet a leftover of an earlier process with the same pid).
+std::string NewMark() {
+  static std::atomic<unsigned> count{0};
+  std::random_device rd;
+  uint64_t bits = (uint64_t{rd()} << 32) ^ rd();
+  char mark[64];
+  snprintf(mark, sizeof mark, "%d.%u.%016llx", static_cast<int>(getpid()), ++count,
+           static_cast<unsigned long long>(bits));
+  return mark;
+}
+
+// Our environment with mark added to the tree variable (outer marks kept).
+std::vector<std::string> MarkedEnviron(const std::string& mark) {
+  std::vector<std::string> env = CurrentEnviron();
+  const std::string var = std::string(kTreeVar) + "=";
+  for (std::string& e : env) {
+    if (e.starts_with(var)) {
+      e += (e.size() > var.size() ? ":" : "") + mark;
+      return env;
+    }
+  }
+  env.push_back(var + mark);
+  return env;
+}
+
+class PtyProc final : public Proc {
+ public:
+  PtyProc(Fd master, pid_t pid, std::shared_ptr<Started> started, std::thread waiter)
+      : master_(std::move(master)), started_(std::move(started)), waiter_(std::move(waiter)) {
+    Pid = pid;
+  }
+  // A Proc dropped before Wait leaves the waiter to reap the program alone.
+  ~PtyProc() override {
+    if (waiter_.joinable()) waiter_.detach();
+  }
+
+  long Read(char* buf, size_t n, std::string* err) override {
+    if (master_.get() < 0) return Fail(err, "read conout: the stream is closed");
+    ssize_t got;
+    do got = read(master_.get(), buf, n);
+    while (got < 0 && errno == EINTR);
+    // EIO: every holder of the pty's slave side has closed it. The end.
+    if (got < 0 && errno == EIO) return 0;
+    if (got < 0) return Fail(err, SysError("read conout", errno));
+    return got;
+  }
+
+  long Write(const char* buf, size_t n) override {
+    size_t done = 0;
+    while (done < n && master_.get() >= 0) {
+      ssize_t put = write(master_.get(), buf + done, n - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return -1;
+      done += put;
+    }
+    return done == n ? static_cast<long>(n) : -1;
+  }
+
+  int64_t Wait() override {
+    int64_t code = started_->exit.Await();
+    master_.Close();
+    if (waiter_.joinable()) waiter_.join();
+    return code;
+  }
+
+ private:
+  static long Fail(std::string* err, std::string text) {
+    if (err) *err = std::move(text);
+    return -1;
+  }
+
+  Fd master_;
+  std::shared_ptr<Started> started_;
+  std::thread waiter_;
+};
+
+// The waiter thread: reaps the program and raises its exit signal.
+void Reap(pid_t pid, std::shared_ptr<Started> started) {
+  int code = WaitExit(pid);
+  started->exit.Raise(code < 0 ? 0 : code);
+}
+
+}  // namespace
+
+std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
+                            const std::vector<std::string>& args, std::string& err) {
+  std::string path = LookPath(name, dir, err);
+  if (path.empty()) return nullptr;
+  Fd master, slave;
+  if (!OpenPty(master, slave, err)) return nullptr;
+  auto started = std::make_shared<Started>();
+  started->mark = NewMark();
+
+  ChildSpec spec;
+  spec.path = path;
+  spec.argv.push_back(name);
+  spec.argv.insert(spec.argv.end(), args.begin(), args.end());
+  spec.envp = MarkedEnviron(started->mark);
+  spec.dir = dir;
+  spec.in = spec.out = spec.err = slave.get();
+  spec.session = true;
+  pid_t pid = Spawn(spec, err);
+  // Only the child may hold the slave side now, so the master reads EIO once
+  // the child and whatever it passed the terminal to have all closed it.
+  slave.Close();
+  if (pid < 0) return nullptr;
+
+  std::thread waiter;
+  try {
+    waiter = std::thread(Reap, pid, started);
+  } catch (const std::system_error& e) {
+    kill(pid, SIGKILL);
+    WaitExit(pid);
+    err = std::string("starting the waiter thread: ") + e.what();
+    return nullptr;
+  }
+  Programs().Add(pid, started);
+  return std::make_unique<PtyProc>(std::move(master), pid, started, std::move(waiter));
+}
+
+void Kill(int64_t pid) {
+  if (pid <= 0 || pid > INT32_MAX || pid == getpid()) return;
+  Tree tree;
+  tree.root = static_cast<pid_t>(pid);
+  if (std::shared_ptr<Started> started = Programs().Find(pid)) {
+    tree.mark = started->mark;
+    tree.rootAlive = !started->exit.Raised();
+    tree.awaitRoot = [started] { started->exit.Await(); };
+  }
+  KillTree(tree);
+}
+
+}  // namespace term

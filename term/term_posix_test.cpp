@@ -1,0 +1,305 @@
+// Real programs in real ptys.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "term.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Everything the program prints, read in chunks of 4096 bytes to the end.
+std::string ReadAll(term::Proc& p) {
+  std::string out;
+  char buf[4096];
+  long n;
+  while ((n = p.Read(buf, sizeof buf)) > 0) out.append(buf, n);
+  EXPECT_EQ(n, 0) << "the stream ended in an error";
+  return out;
+}
+
+struct Ran {
+  std::string out;  // cleaned
+  int64_t code;
+};
+
+Ran RunInPty(const std::vector<std::string>& args, const std::string& dir = "") {
+  std::string err;
+  auto p = term::Start(dir, args[0], {args.begin() + 1, args.end()}, err);
+  if (!p) {
+    ADD_FAILURE() << err;
+    return {"", -1};
+  }
+  std::string out = ReadAll(*p);
+  return {term::Clean(out), p->Wait()};
+}
+
+// Whether the process is running: it exists and is not a zombie.
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  size_t close = line.rfind(')');
+  return close != std::string::npos && line[close + 2] != 'Z' && line[close + 2] != 'X';
+}
+
+int OpenFds() {
+  int n = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "term-test-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+TEST(Start, ExitCodesAndOutput) {
+  struct {
+    const char* script;
+    std::string out;
+    int64_t code;
+  } cases[] = {
+      {"echo hello", "hello\n", 0},
+      {"printf 'no newline'; exit 3", "no newline", 3},
+      {"echo last words; exit 255", "last words\n", 255},
+      {"kill -KILL $$", "", 128 + SIGKILL},
+      {"echo term; kill -TERM $$", "term\n", 128 + SIGTERM},
+  };
+  for (const auto& c : cases) {
+    Ran r = RunInPty({"sh", "-c", c.script});
+    EXPECT_EQ(r.out, c.out) << c.script;
+    EXPECT_EQ(r.code, c.code) << c.script;
+  }
+}
+
+TEST(Start, RunsInATerminalOf250By50) {
+  Ran r = RunInPty({"sh", "-c",
+                    "printf '\\033[32mgreen\\033[0m\\n'; stty size; "
+                    "[ -t 0 ] && [ -t 1 ] && [ -t 2 ] && echo all three are the terminal"});
+  EXPECT_EQ(r.out, "green\n50 250\nall three are the terminal\n");
+  EXPECT_EQ(r.code, 0);
+}
+
+TEST(Start, RawOutputKeepsTheEscapes) {
+  std::string err;
+  auto p = term::Start("", "printf", {"\\033[1mbold\\033[0m\\n"}, err);
+  ASSERT_TRUE(p) << err;
+  EXPECT_EQ(ReadAll(*p), "\x1b[1mbold\x1b[0m\r\n");
+  EXPECT_EQ(p->Wait(), 0);
+}
+
+TEST(Start, SessionOfItsOwnInTheGivenFolder) {
+  TempDir dir;
+  Ran r = RunInPty({"sh", "-c", "pwd; ps -o sid= -p $$; echo $$"}, dir.path());
+  std::istringstream lines(r.out);
+  std::string pwd, sid, pid;
+  lines >> pwd >> sid >> pid;
+  EXPECT_EQ(fs::canonical(pwd), fs::canonical(dir.path()));
+  EXPECT_EQ(sid, pid) << "the program leads a session of its own";
+}
+
+TEST(Start, WriterReachesTheProgram) {
+  std::string err;
+  auto p = term::Start("", "sh", {"-c", "read line; echo \"got <$line>\""}, err);
+  ASSERT_TRUE(p) << err;
+  ASSERT_EQ(p->Write("typed\n", 6), 6);
+  EXPECT_NE(term::Clean(ReadAll(*p)).find("got <typed>\n"), std::string::npos);
+  EXPECT_EQ(p->Wait(), 0);
+}
+
+TEST(Start, ManyLinesArriveWholeBeforeTheEnd) {
+  Ran r = RunInPty({"sh", "-c", "i=0; while [ $i -lt 20000 ]; do echo line $i; i=$((i+1)); done"});
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20000);
+  EXPECT_TRUE(r.out.ends_with("line 19999\n"));
+}
+
+TEST(Start, MissingProgramFailsBeforeAnythingIsOpened) {
+  int before = OpenFds();
+  std::string err;
+  auto p = term::Start("", "no-such-program-zemblo", {}, err);
+  EXPECT_FALSE(p);
+  EXPECT_EQ(err, "exec: \"no-such-program-zemblo\": executable file not found in $PATH");
+  EXPECT_EQ(OpenFds(), before);
+
+  p = term::Start("", "", {}, err);
+  EXPECT_FALSE(p);
+  EXPECT_EQ(err, "exec: \"\": executable file not found in $PATH");
+}
+
+TEST(Start, FailuresInTheChildLeaveNothingOpen) {
+  TempDir dir;
+  std::ofstream(dir / "not-executable") << "#!/bin/sh\n";
+  int before = OpenFds();
+  std::string err;
+  EXPECT_FALSE(term::Start(dir / "missing", "sh", {"-c", "true"}, err));
+  EXPECT_EQ(err, "chdir " + (dir / "missing") + ": No such file or directory");
+  EXPECT_FALSE(term::Start(dir.path(), "./not-executable", {}, err));
+  EXPECT_EQ(err, "exec: \"./not-executable\": Permission denied");
+  EXPECT_EQ(OpenFds(), before);
+}
+
+TEST(Start, NameWithAFolderIsTakenFromTheWorkingFolder) {
+  TempDir dir;
+  std::ofstream(dir / "setup.sh") << "#!/bin/sh\necho from setup \"$@\"\nexit 4\n";
+  fs::permissions(dir / "setup.sh", fs::perms::owner_all);
+  Ran r = RunInPty({"./setup.sh", "a b"}, dir.path());
+  EXPECT_EQ(r.out, "from setup a b\n");
+  EXPECT_EQ(r.code, 4);
+}
+
+// Sets PATH for the lifetime of the object.
+class PathSetting {
+ public:
+  explicit PathSetting(const std::string& path) : old_(getenv("PATH")) {
+    setenv("PATH", path.c_str(), 1);
+  }
+  ~PathSetting() { setenv("PATH", old_.c_str(), 1); }
+
+ private:
+  std::string old_;
+};
+
+TEST(Start, RelativeSearchPathFoldersAreSkipped) {
+  TempDir dir;
+  std::ofstream(dir / "planted") << "#!/bin/sh\necho planted\n";
+  fs::permissions(dir / "planted", fs::perms::owner_all);
+  std::string err;
+  {
+    PathSetting path(".:" + std::string(getenv("PATH")));
+    EXPECT_FALSE(term::Start(dir.path(), "planted", {}, err));
+  }
+  EXPECT_EQ(err, "exec: \"planted\": executable file not found in $PATH");
+  PathSetting path(dir.path() + ":" + std::string(getenv("PATH")));
+  EXPECT_EQ(RunInPty({"planted"}).out, "planted\n");
+}
+
+TEST(Start, DescriptorsDoNotLeakIntoOtherChildren) {
+  std::string err;
+  auto p = term::Start("", "sh", {"-c", "read x"}, err);
+  ASSERT_TRUE(p) << err;
+  // Another child started while the pty is open holds no side of it.
+  term::Command ls("sh", {"-c", "for f in /proc/$$/fd/*; do readlink $f; done; true"});
+  std::string fds;
+  EXPECT_EQ(ls.Run(&fds, err), 0) << err;
+  EXPECT_EQ(fds.find("/dev/pt"), std::string::npos) << fds;
+  p->Write("\n", 1);
+  ReadAll(*p);
+  EXPECT_EQ(p->Wait(), 0);
+}
+
+TEST(Start, WaitReleasesTheStreams) {
+  int before = OpenFds();
+  std::string err;
+  auto p = term::Start("", "true", {}, err);
+  ASSERT_TRUE(p) << err;
+  ReadAll(*p);
+  EXPECT_EQ(p->Wait(), 0);
+  EXPECT_EQ(OpenFds(), before);
+  char c;
+  EXPECT_EQ(p->Read(&c, 1, &err), -1);
+  EXPECT_EQ(p->Wait(), 0) << "a second Wait gives the same code";
+}
+
+// A tree of three levels and more, with descendants that left the process
+// group, the session, or their parent.
+const char kTree[] = R"(d=$1
+setsid sh -c 'sleep 1000 & echo $! > "$0/session.child"; echo $$ > "$0/session"; wait' "$d" &
+perl -e 'setpgrp(0, 0); exec @ARGV' sh -c 'sleep 1000 & echo $! > "$0/group.child"; echo $$ > "$0/group"; wait' "$d" &
+sh -c '(sh -c "sleep 1000 & echo \$! > \"\$0/orphan.child\"; echo \$\$ > \"\$0/orphan\"; wait" "$0" &)' "$d"
+sh -c 'env -i sleep 1000 & echo $! > "$0/bare.child"; echo $$ > "$0/bare"; wait' "$d" &
+echo ready
+wait
+)";
+
+const char* kTreeFiles[] = {"session", "session.child", "group", "group.child",
+                            "orphan",  "orphan.child",  "bare",  "bare.child"};
+
+// The pid written to file, waiting for it to appear.
+pid_t PidFrom(const std::string& file) {
+  for (auto until = std::chrono::steady_clock::now() + 10s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(10ms)) {
+    std::ifstream in(file);
+    pid_t pid = 0;
+    if (in >> pid && pid > 0) return pid;
+  }
+  ADD_FAILURE() << "no pid in " << file;
+  return 0;
+}
+
+TEST(Kill, EndsTheWholeTree) {
+  TempDir dir;
+  std::ofstream(dir / "tree.sh") << kTree;
+  term::Command bystander("sleep", {"1000"});
+  std::string err;
+  auto other = bystander.Start(err);
+  ASSERT_TRUE(other) << err;
+
+  auto p = term::Start(dir.path(), "sh", {"tree.sh", dir.path()}, err);
+  ASSERT_TRUE(p) << err;
+  auto output = std::async(std::launch::async, [&] { return ReadAll(*p); });
+  std::vector<pid_t> tree = {static_cast<pid_t>(p->Pid)};
+  for (const char* f : kTreeFiles) tree.push_back(PidFrom(dir / f));
+  for (pid_t pid : tree) ASSERT_TRUE(Alive(pid)) << pid;
+
+  term::Kill(p->Pid);
+  for (pid_t pid : tree) EXPECT_FALSE(Alive(pid)) << pid;
+  ASSERT_EQ(output.wait_for(10s), std::future_status::ready) << "the reader saw no end";
+  EXPECT_EQ(term::Clean(output.get()), "ready\n");
+  EXPECT_EQ(p->Wait(), 128 + SIGKILL);
+
+  EXPECT_TRUE(Alive(other->Pid)) << "a process outside the tree was killed";
+  kill(other->Pid, SIGKILL);
+  EXPECT_EQ(other->Wait(), 128 + SIGKILL);
+}
+
+TEST(Kill, ReachesDescendantsAfterTheProgramHasEnded) {
+  TempDir dir;
+  std::string err;
+  // The program ends once the sleep has its own session (before that the
+  // program's end would hang it up with the rest of the session).
+  auto p = term::Start(dir.path(), "sh",
+                       {"-c",
+                        "setsid sh -c 'echo $$ > pid; exec sleep 1000' & "
+                        "while [ ! -s pid ]; do sleep 0.01; done; exit 5"},
+                       err);
+  ASSERT_TRUE(p) << err;
+  auto output = std::async(std::launch::async, [&] { return ReadAll(*p); });
+  pid_t sleeper = PidFrom(dir / "pid");
+  while (kill(p->Pid, 0) == 0) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(output.wait_for(100ms), std::future_status::timeout)
+      << "the sleep still holds the terminal";
+
+  term::Kill(p->Pid);
+  EXPECT_FALSE(Alive(sleeper));
+  ASSERT_EQ(output.wait_for(10s), std::future_status::ready);
+  EXPECT_EQ(p->Wait(), 5);
+}
+
+TEST(Kill, OfAnEndedProgramIsHarmless) {
+  Ran r = RunInPty({"true"});
+  EXPECT_EQ(r.code, 0);
+  term::Kill(0);
+  term::Kill(-1);
+}
+
+}  // namespace
