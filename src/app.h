@@ -129,6 +129,7 @@ struct App {
   std::vector<std::string> launchers;
   std::string shots;
   int shotN = 0;
+  long long shotFrame = -1;  // the tick whose picture was taken (one per tick)
   bool quitting = false;
   std::optional<std::vector<entry>> games;  // present only in the all-games launcher
   std::vector<bool> isBuilt;

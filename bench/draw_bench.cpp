@@ -1,0 +1,129 @@
+// Cost of drawing a frame: the start screen and the busiest screen (the failure
+// screen with a long reason and a full tail), at scale 1 and 2.
+//   Draw     - recording the frame and comparing it with the last one (every tick)
+//   Paint    - the same plus rasterising it (when something changed)
+//   Cold     - the first frame of a new App: faces made, glyphs rasterised
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app.h"
+#include "embedded.h"
+#include "paths.h"
+#include "ui/canvas.h"
+
+namespace {
+
+std::array<std::shared_ptr<FaceSource>, 3> sources() {
+  std::array<std::shared_ptr<FaceSource>, 3> s;
+  for (int i = 0; i < 3; i++) s[i] = makeFaceSource(embedded::font(i)).value;
+  return s;
+}
+
+// A game folder that the embedded manifest accepts.
+std::string gameFolder(const manifest& m) {
+  std::string dir = paths::join(std::filesystem::temp_directory_path().string(), "zemblo-bench",
+                                "Lanterns of Oszmar");
+  paths::mkdirAll(dir);
+  for (const std::string& f : m.Game.Files) {
+    std::string name = f.substr(0, f.find('|'));
+    for (size_t i; (i = name.find('*')) != std::string::npos;) name.replace(i, 1, "game");
+    paths::writeFile(paths::join(dir, name), "", 0644);
+  }
+  return dir;
+}
+
+std::unique_ptr<App> startApp(double k) {
+  auto a = std::make_unique<App>();
+  a->srcs = sources();
+  a->m = loadManifest(embedded::manifest()).value;
+  a->st.Root = "/home/player/zemblo";
+  a->st.Game = gameFolder(a->m);
+  a->found = "Found in your Steam library";
+  a->k = k;
+  return a;
+}
+
+std::unique_ptr<App> failApp(double k) {
+  auto a = startApp(k);
+  a->scr = scFail;
+  a->logPath = "/home/player/zemblo/logs/build.log";
+  a->reason =
+      "the Visual Studio Build Tools did not install. Install them with 'Desktop development "
+      "with C++', then run Setup.cmd again. The installer of the tools said that another "
+      "installation was in progress and asked to try again when it has finished.";
+  a->lines.clear();
+  for (int i = 0; i < 40; i++)
+    a->lines.push_back("[" + std::to_string(i % 11 + 1) +
+                       "/11] compiling src/game/world/region_" + std::to_string(i) +
+                       ".cpp with every warning turned on and a long command line that must "
+                       "be shortened in the middle to fit the panel");
+  return a;
+}
+
+// The failure screen's body drawn with the widgets, as its layout has it: the
+// title, the wrapped reason, the log panel with a tail of 12 lines and the buttons.
+void failBody(App& a, Canvas& c) {
+  a.text(c, "The build stopped", 36, 120, 24, bold, bad);
+  std::vector<std::string> r = a.wrap(a.reason, 16, regular, 828);
+  for (size_t i = 0; i < r.size(); i++) a.text(c, r[i], 36, 160 + 24.0 * i, 16, regular, ink);
+  double top = std::max(220.0, 160 + 24.0 * r.size() + 8);
+  a.round(c, 36, top, 828, 506 - top, 8, logPanel);
+  size_t from = a.lines.size() - 12;
+  for (size_t j = 0; j < 12 && top + 12 + 16.5 * j < 490; j++)
+    a.text(c, a.fit(a.lines[from + j], 12, mono, 796), 52, top + 12 + 16.5 * j, 12, mono, dim);
+  a.button(c, 36, 518, 160, 40, "Back", false, true, [] {});
+  a.button(c, 208, 518, 160, 40, "Open the log", false, true, [] {});
+  a.button(c, 664, 518, 200, 40, "Try again", true, true, [] {});
+}
+
+template <class Body>
+void run(benchmark::State& state, std::unique_ptr<App> a, Body body, bool paint) {
+  Canvas c(int(LW * a->k), int(LH * a->k));
+  body(*a, c);
+  c.flush();
+  for (auto _ : state) {
+    body(*a, c);
+    benchmark::DoNotOptimize(c.flush(paint));
+  }
+}
+
+void draw(App& a, Canvas& c) { a.Draw(c); }
+// The chrome as Draw makes it, with the synthetic failure body in place of the screen's.
+void drawSyntheticFail(App& a, Canvas& c) {
+  a.scr = -1;
+  a.Draw(c);
+  failBody(a, c);
+}
+
+void BM_DrawStart(benchmark::State& s) { run(s, startApp(s.range(0)), draw, false); }
+void BM_PaintStart(benchmark::State& s) { run(s, startApp(s.range(0)), draw, true); }
+void BM_DrawFail(benchmark::State& s) { run(s, failApp(s.range(0)), draw, false); }
+void BM_PaintFail(benchmark::State& s) { run(s, failApp(s.range(0)), draw, true); }
+void BM_DrawFailSynthetic(benchmark::State& s) {
+  run(s, failApp(s.range(0)), drawSyntheticFail, false);
+}
+void BM_PaintFailSynthetic(benchmark::State& s) {
+  run(s, failApp(s.range(0)), drawSyntheticFail, true);
+}
+
+void BM_ColdFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    auto a = startApp(1);
+    Canvas c(LW, LH);
+    a->Draw(c);
+    c.flush();
+  }
+}
+
+BENCHMARK(BM_DrawStart)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintStart)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFail)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFail)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ColdFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,37 @@
+#!/bin/bash
+# Start-up to the first presented frame under Xvfb. ZEMBLO_FIRST_FRAME_EXIT=1 makes
+# the program print the time from its static initialisation to the first present and
+# end there; the whole run (exec, dynamic loading, start-up, first frame) is timed
+# here too.
+#   BUILD=build bench/startup_bench.sh [runs]
+set -euo pipefail
+BUILD=${BUILD:-build}
+BIN=${BIN:-$BUILD/zemblo-installer}
+RUNS=${1:-15}
+work=$(mktemp -d)
+trap 'kill $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+
+n=90
+while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+
+mkdir -p "$work/home" "$work/tmp"
+for i in $(seq "$RUNS"); do
+  s=$(date +%s%N)
+  out=$(DISPLAY=:$n ZEMBLO_FIRST_FRAME_EXIT=1 HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" "$BIN")
+  e=$(date +%s%N)
+  echo "$(echo "$out" | awk '{print $3}') $(((e - s) / 1000000))"
+done >"$work/times"
+for i in $(seq "$RUNS"); do  # what the shell and date add to every run above
+  s=$(date +%s%N)
+  out=$(/bin/true)
+  e=$(date +%s%N)
+  echo $(((e - s) / 1000000))
+done >"$work/base"
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "median %s, min %s, max %s", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+echo "first frame, in process from start-up (ms): $(awk '{print $1}' "$work/times" | median) ($RUNS runs)"
+echo "exec to first frame (ms):                   $(awk '{print $2}' "$work/times" | median)"
+echo "  of which the shell's own fork and date (ms): $(median <"$work/base")"

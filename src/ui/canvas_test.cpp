@@ -1,0 +1,123 @@
+#include "ui/canvas.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ui_faces.h"
+
+namespace {
+
+const Colour black = rgb(0x000000), red = rgb(0xFF0000), blue = rgb(0x0000FF);
+
+// The bounding box of pixels that differ from the background.
+struct Box {
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+};
+Box ink(const Canvas& c, Colour background) {
+  Box b;
+  for (int y = 0; y < c.height(); y++)
+    for (int x = 0; x < c.width(); x++)
+      if (!(c.pixel(x, y) == background)) {
+        b.x0 = std::min(b.x0, x), b.y0 = std::min(b.y0, y);
+        b.x1 = std::max(b.x1, x), b.y1 = std::max(b.y1, y);
+      }
+  return b;
+}
+
+TEST(FaceSource, RejectsDataThatIsNotAFace) {
+  for (std::string_view bytes : {std::string_view(""), std::string_view("not a font at all")}) {
+    auto [src, err] = makeFaceSource(bytes);
+    EXPECT_TRUE(err) << bytes;
+    EXPECT_EQ(src, nullptr);
+  }
+}
+
+TEST(Canvas, TextHangsFromItsTopLeftCornerAndMeasuresWhatItDraws) {
+  auto face = std::make_shared<Face>(testFaceSources()[regular], 40);
+  Canvas c(400, 120);
+  c.begin();
+  c.fill(white);
+  c.text(face, "HHHH", 10, 20, black);
+  c.flush();
+  Box b = ink(c, white);
+  double baseline = 20 + face->ascent();
+  EXPECT_GE(b.y0, 20);                   // nothing above the line box
+  EXPECT_NEAR(b.y1 + 1, baseline, 1.5);  // "H" sits on the baseline
+  EXPECT_NEAR(face->ascent(), 40 * 1.069, 0.5);
+  double adv = face->advance("HHHH");
+  EXPECT_DOUBLE_EQ(adv, 4 * face->advance("H"));
+  EXPECT_GT(b.x0, 10);            // left side bearing
+  EXPECT_LT(b.x1 + 1, 10 + adv);  // right side bearing
+  EXPECT_GT(b.x1 + 1, 10 + adv - 0.15 * 40);
+}
+
+TEST(Canvas, ShapesAreFilledAndAntiAliased) {
+  Canvas c(100, 100);
+  c.begin();
+  c.fill(white);
+  c.rect(10.5, 10, 20, 20, red);
+  c.circle(70, 30, 10, blue);
+  c.line(10, 80, 90, 80, 4, black);
+  c.flush();
+  EXPECT_EQ(c.pixel(20, 20), red);
+  EXPECT_EQ(c.pixel(9, 20), white);
+  Colour edgePx = c.pixel(10, 20);  // half covered
+  EXPECT_EQ(edgePx.r, 255);
+  EXPECT_NEAR(edgePx.g, 128, 2);
+  EXPECT_EQ(c.pixel(70, 30), blue);
+  EXPECT_EQ(c.pixel(70, 45), white);
+  EXPECT_EQ(c.pixel(78, 38), white);  // outside the circle, inside its box
+  EXPECT_EQ(c.pixel(50, 79), black);
+  EXPECT_EQ(c.pixel(50, 83), white);
+}
+
+TEST(Canvas, PaintsOnlyFramesThatDiffer) {
+  auto face = std::make_shared<Face>(testFaceSources()[mono], 13);
+  Canvas c(200, 50);
+  auto frame = [&](Colour col, const std::string& s) {
+    c.begin();
+    c.fill(white);
+    c.rect(1, 1, 10, 10, col);
+    c.text(face, s, 20, 5, black);
+    return c.flush();
+  };
+  EXPECT_TRUE(frame(red, "same"));
+  EXPECT_FALSE(frame(red, "same"));
+  EXPECT_EQ(c.paints(), 1u);
+  EXPECT_TRUE(frame(blue, "same"));
+  EXPECT_TRUE(frame(blue, "other"));
+  EXPECT_FALSE(frame(blue, "other"));
+  c.resize(300, 50);  // a new image must be painted even for the same frame
+  EXPECT_TRUE(frame(blue, "other"));
+  EXPECT_TRUE(c.flush(true));
+  EXPECT_EQ(c.paints(), 5u);
+}
+
+TEST(Canvas, WritesThePictureAsPNG) {
+  Canvas c(90, 58);
+  c.begin();
+  c.fill(red);
+  c.rect(0, 0, 45, 58, blue);
+  c.flush();
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  ASSERT_FALSE(c.writePNG(f));
+  std::rewind(f);
+  auto read = [](void* closure, unsigned char* d, unsigned n) {
+    return std::fread(d, 1, n, static_cast<std::FILE*>(closure)) == n ? CAIRO_STATUS_SUCCESS
+                                                                      : CAIRO_STATUS_READ_ERROR;
+  };
+  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(read, f);
+  std::fclose(f);
+  ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(png), 90);
+  EXPECT_EQ(cairo_image_surface_get_height(png), 58);
+  const uint32_t* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png));
+  EXPECT_EQ(px[10] & 0xffffff, 0x0000ffu);
+  EXPECT_EQ(px[80] & 0xffffff, 0xff0000u);
+  cairo_surface_destroy(png);
+}
+
+}  // namespace

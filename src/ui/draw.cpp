@@ -1,0 +1,70 @@
+// The frame: what every screen shares (background, header, message line), the
+// current screen's body, and the screenshot tour's hook.
+#include <mutex>
+
+#include "app.h"
+#include "embedded.h"
+#include "launch.h"
+#include "ui/canvas.h"
+
+namespace {
+
+// The header buttons, drawn while Draw holds the lock.
+void headerButtons(App& a, Canvas& dst) {
+  if (!a.newTag.empty()) {
+    std::string label = a.newTag + " is out: download";
+    double w = a.width(label, 15, regular) + 32;
+    a.button(dst, 864 - w, 50, w, 30, label, false, true, [url = a.newURL] { open(url); });
+  }
+  if (a.games && a.scr != scPick && a.scr != scWork)
+    a.button(dst, 734, 50, 130, 30, "All games", false, true, [&a] { a.toPicker(); });
+}
+
+void body(App& a, Canvas& dst) {
+  switch (a.scr) {
+    case scStart:
+      a.drawStart(dst);
+      break;
+    case scWork:
+      a.drawWork(dst);
+      break;
+    case scDone:
+      a.drawDone(dst);
+      break;
+    case scFail:
+      a.drawFail(dst);
+      break;
+    case scChoose:
+      a.drawChoose(dst);
+      break;
+    case scPick:
+      a.drawPick(dst);
+      break;
+  }
+}
+
+}  // namespace
+
+void App::Draw(Canvas& dst) {
+  nextHits = std::vector<hit>();
+  hover = false;
+  dst.begin();
+  dst.fill(bg);
+  rect(dst, 0, 0, 900, 96, headerBand);
+  rect(dst, 0, 92, 900, 4, accent);
+  text(dst, m.Title.empty() ? "quarnvale zemblos" : m.Title, 36, 20, 28, bold, ink);
+  text(dst, "Vovuzoiled for your computer, from your own copy of the game", 36, 58, 15, regular,
+       dim);
+  std::string ver(embedded::version());
+  text(dst, ver, 864 - width(ver, 13, mono), 26, 13, mono, dim);
+  {
+    std::lock_guard<std::mutex> l(mu);
+    headerButtons(*this, dst);
+    body(*this, dst);
+  }
+  if (!msg.empty()) text(dst, fit(msg, 14, regular, 828), 36, 548, 14, regular, warn);
+  if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
+    shotFrame = frame;
+    saveShot(dst);
+  }
+}

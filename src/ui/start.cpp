@@ -1,0 +1,34 @@
+// The start screen: whether the game was found, where the build goes, the
+// manifest's note, and the main button.
+#include "app.h"
+#include "ui/canvas.h"
+
+void App::drawStart(Canvas& dst) {
+  card(dst, 120, 120, "YOUR GAME");
+  bool have = m.isGame(st.Game);
+  if (have) {
+    dot(dst, 62, 167, good);
+    text(dst, found, 76, 156, 17, bold, ink);
+    text(dst, fit(st.Game, 13, mono, 600), 56, 190, 13, mono, dim);
+  } else {
+    dot(dst, 62, 167, warn);
+    text(dst, m.Game.Name + " was not found yet", 76, 156, 17, bold, ink);
+    text(dst, "Choose the folder it is installed in: the one with " + m.filesText() + ".", 56, 190,
+         14, regular, dim);
+  }
+  button(dst, 674, 162, 170, 40, "Choose folder\u2026", false, true, [this] { chooseGame(); });
+
+  card(dst, 256, 100, "WHERE TO BUILD IT");
+  text(dst, fit(repoDir(), 13, mono, 600), 56, 296, 13, mono, ink);
+  text(dst, "The build stays here; your game folder is not changed.", 56, 320, 14, regular, dim);
+  button(dst, 674, 288, 170, 40, "Change\u2026", false, true, [this] { chooseRoot(); });
+
+  std::vector<std::string> note = wrap(perOS(m.Note), 15, regular, 828);
+  for (size_t i = 0; i < note.size(); i++) text(dst, note[i], 36, 376 + 22.0 * i, 15, regular, dim);
+  text(dst, "Nothing from the game is downloaded or shared.", 36, 506, 13, regular, dim);
+
+  if (!m.Choices.empty())
+    button(dst, 634, 478, 230, 54, "Choose what to build", true, have, [this] { scr = scChoose; });
+  else
+    button(dst, 634, 478, 230, 54, "Build my zemblo", true, have, [this] { build(); });
+}

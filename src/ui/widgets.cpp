@@ -1,0 +1,133 @@
+// The drawing vocabulary of the screens. Positions and sizes arrive in logical
+// units and are multiplied by the device scale k here, and only here.
+#include <algorithm>
+
+#include "app.h"
+#include "text.h"
+#include "ui/canvas.h"
+
+namespace {
+
+// s split at every "\n": n line breaks give n + 1 lines, empty ones included.
+std::vector<std::string> paragraphs(std::string_view s) {
+  std::vector<std::string> out;
+  for (;;) {
+    size_t nl = s.find('\n');
+    out.emplace_back(s.substr(0, nl));
+    if (nl == std::string_view::npos) return out;
+    s.remove_prefix(nl + 1);
+  }
+}
+
+// The byte offsets where the characters of s start, followed by s's length. A
+// byte that starts no valid UTF-8 sequence is a character of its own.
+std::vector<size_t> charStarts(std::string_view s) {
+  std::vector<size_t> at;
+  for (size_t i = 0, n = 0; i < s.size(); i += n) {
+    text::decode(s, i, n);
+    at.push_back(i);
+  }
+  at.push_back(s.size());
+  return at;
+}
+
+}  // namespace
+
+std::shared_ptr<Face> App::face(double size, int kind) {
+  std::pair<int, int> key{int(k * size * 4), kind};
+  auto it = faces.find(key);
+  if (it != faces.end()) return it->second;
+  auto f = srcs[kind] ? std::make_shared<Face>(srcs[kind], k * size) : nullptr;
+  faces.emplace(key, f);
+  return f;
+}
+
+void App::text(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
+               Colour c) {
+  dst.text(face(size, kind), s, x * k, y * k, c);
+}
+
+double App::width(const std::string& s, double size, int kind) {
+  auto f = face(size, kind);
+  return f ? f->advance(s) / k : 0;
+}
+
+std::vector<std::string> App::wrap(const std::string& s, double size, int kind, double w) {
+  std::vector<std::string> out;
+  for (const std::string& para : paragraphs(s)) {
+    std::string cur;
+    for (const std::string& word : text::fields(para)) {
+      if (!cur.empty() && width(cur + " " + word, size, kind) > w) {
+        out.push_back(std::move(cur));
+        cur = word;
+      } else {
+        cur = cur.empty() ? word : cur + " " + word;
+      }
+    }
+    out.push_back(std::move(cur));
+  }
+  return out;
+}
+
+std::string App::fit(const std::string& s, double size, int kind, double w) {
+  std::vector<size_t> at = charStarts(s);  // byte offset of each character, then the end
+  long count = long(at.size()) - 1, n = count / 2;
+  std::string cand = s;
+  while (n > 4 && width(cand, size, kind) > w) {
+    long h = n / 2;
+    cand = s.substr(0, at[h]) + " \u2026 " + s.substr(at[count - h]);
+    n--;
+  }
+  return cand;
+}
+
+void App::rect(Canvas& dst, double x, double y, double w, double h, Colour c) {
+  dst.rect(x * k, y * k, w * k, h * k, c);
+}
+
+void App::round(Canvas& dst, double x, double y, double w, double h, double r, Colour c) {
+  if (w <= 0 || h <= 0) return;
+  r = std::min({r, h / 2, w / 2});
+  if (r < 0) r = 0;
+  rect(dst, x + r, y, w - 2 * r, h, c);
+  rect(dst, x, y + r, w, h - 2 * r, c);
+  if (r == 0) return;
+  dst.circle((x + r) * k, (y + r) * k, r * k, c);
+  dst.circle((x + w - r) * k, (y + r) * k, r * k, c);
+  dst.circle((x + r) * k, (y + h - r) * k, r * k, c);
+  dst.circle((x + w - r) * k, (y + h - r) * k, r * k, c);
+}
+
+void App::dot(Canvas& dst, double x, double y, Colour c) {
+  dst.circle(x * k, y * k, 5 * k, c);
+}
+
+void App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                 bool primary, bool on, std::function<void()> fn) {
+  Colour faceC = primary ? accent : edge;
+  Colour labelC = primary ? white : ink;
+  hit hb{{int(x), int(y), int(x + w), int(y + h)}, std::move(fn)};
+  if (hb.r.x0 > hb.r.x1) std::swap(hb.r.x0, hb.r.x1);
+  if (hb.r.y0 > hb.r.y1) std::swap(hb.r.y0, hb.r.y1);
+  if (!on) {
+    faceC = panel;
+    labelC = dim;
+  } else {
+    auto [cx, cy] = cursorLogical();
+    if (hb.holds(cx, cy)) {
+      hover = true;
+      faceC = lighten(faceC, 24);
+    }
+  }
+  round(dst, x, y, w, h, 8, faceC);
+  double size = h >= 50 ? 18 : 15;
+  int kind = primary ? bold : regular;
+  double tw = width(label, size, kind);
+  text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
+  if (on) nextHits.push_back(std::move(hb));
+}
+
+void App::card(Canvas& dst, double y, double h, const std::string& label) {
+  round(dst, 36, y, 828, h, 10, panel);
+  text(dst, label, 56, y + 16, 12, bold, dim);
+}

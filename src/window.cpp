@@ -1,0 +1,196 @@
+// The SDL window: video and events only, a streaming texture that receives the
+// canvas's image whenever it was painted anew, input for the frame loop.
+#define SDL_MAIN_HANDLED
+#include "window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "frame_loop.h"
+#include "ui/canvas.h"
+
+namespace {
+
+// Taken while the program starts, for the first-frame measurement below.
+const auto processStart = std::chrono::steady_clock::now();
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+  void operator()(T* p) const { Free(p); }
+};
+template <class T, void (*Free)(T*)>
+using Handle = std::unique_ptr<T, Deleter<T, Free>>;
+
+struct SdlSession {
+  SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+  ~SdlSession() { SDL_Quit(); }
+  bool ok;
+};
+
+Error sdlError(const char* what) {
+  return Error::make(std::string(what) + ": " + SDL_GetError());
+}
+
+class WindowPort : public Port {
+ public:
+  Error open(const std::string& title);
+
+  bool closeRequested() override { return closing_ || stopSignalled(); }
+  bool clicked() override { return down_; }
+  void cursor(int& x, int& y) override;
+  void setPointer(bool hand) override;
+  void setTitle(const std::string& title) override {
+    SDL_SetWindowTitle(win_.get(), title.c_str());
+  }
+  double scale() override;
+  void waitUntil(Clock::time_point deadline) override;
+  void present(const Canvas& c) override;
+  void endTick() override { down_ = false; }
+
+ private:
+  void handle(const SDL_Event& e);
+  void show();
+
+  Handle<SDL_Window, SDL_DestroyWindow> win_;
+  Handle<SDL_Renderer, SDL_DestroyRenderer> ren_;
+  Handle<SDL_Texture, SDL_DestroyTexture> tex_;
+  Handle<SDL_Cursor, SDL_FreeCursor> arrow_, hand_;
+  int texW_ = 0, texH_ = 0;
+  bool closing_ = false, down_ = false, handShown_ = false, presented_ = false;
+};
+
+Error WindowPort::open(const std::string& title) {
+  win_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LW, LH,
+                              SDL_WINDOW_ALLOW_HIGHDPI));
+  if (!win_) return sdlError("window");
+  // The frame is painted on the CPU; the software renderer only copies it to the
+  // window, starts in a few milliseconds and loads no GL driver. Where the window
+  // has more pixels than units (high-DPI displays that count in points) only an
+  // accelerated renderer reaches every pixel, so that one is taken there.
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(win_.get(), &ww, &wh);
+  SDL_GetWindowSizeInPixels(win_.get(), &pw, &ph);
+  Uint32 kind = pw > ww ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+  ren_.reset(SDL_CreateRenderer(win_.get(), -1, kind));
+  if (!ren_) ren_.reset(SDL_CreateRenderer(win_.get(), -1, 0));
+  if (!ren_) return sdlError("renderer");
+  arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
+  hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  return Error();
+}
+
+double WindowPort::scale() {
+  int ww = 0, wh = 0, dw = 0, dh = 0;
+  SDL_GetWindowSize(win_.get(), &ww, &wh);
+  SDL_GetRendererOutputSize(ren_.get(), &dw, &dh);
+  return ww > 0 && dw > 0 ? double(dw) / ww : 1;
+}
+
+void WindowPort::cursor(int& x, int& y) {
+  if (SDL_GetMouseFocus() != win_.get()) {
+    x = y = -1;
+    return;
+  }
+  int wx = 0, wy = 0;
+  SDL_GetMouseState(&wx, &wy);
+  double s = scale();
+  x = int(wx * s);
+  y = int(wy * s);
+}
+
+void WindowPort::setPointer(bool hand) {
+  if (hand == handShown_) return;
+  SDL_Cursor* c = hand ? hand_.get() : arrow_.get();
+  if (c) SDL_SetCursor(c);
+  handShown_ = hand;
+}
+
+void WindowPort::handle(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) closing_ = true;
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) down_ = true;
+  if (e.type != SDL_WINDOWEVENT) return;
+  if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing_ = true;
+  if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show();
+}
+
+void WindowPort::waitUntil(Clock::time_point deadline) {
+  SDL_Event e;
+  for (;;) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    if (SDL_WaitEventTimeout(&e, int(left))) handle(e);
+  }
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void WindowPort::present(const Canvas& c) {
+  if (!tex_ || texW_ != c.width() || texH_ != c.height()) {
+    tex_.reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 c.width(), c.height()));
+    texW_ = c.width();
+    texH_ = c.height();
+  }
+  if (!tex_) return;
+  SDL_UpdateTexture(tex_.get(), nullptr, c.data(), c.stride());
+  show();
+  if (presented_) return;
+  presented_ = true;
+  // ZEMBLO_FIRST_FRAME_EXIT=1 (start-up benchmark): print the time from start-up to
+  // this first present and end the process at once.
+  if (const char* v = std::getenv("ZEMBLO_FIRST_FRAME_EXIT"); v && std::string(v) == "1") {
+    std::chrono::duration<double, std::milli> ms = Clock::now() - processStart;
+    std::printf("first frame %.1f ms\n", ms.count());
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+}
+
+void WindowPort::show() {
+  if (!tex_) return;
+  SDL_RenderClear(ren_.get());
+  SDL_RenderCopy(ren_.get(), tex_.get(), nullptr, nullptr);
+  SDL_RenderPresent(ren_.get());
+}
+
+Error runWindow(App& app, const std::string& title) {
+  SDL_SetMainReady();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the software renderer stays off GL
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");       // Windows: units in points, as elsewhere
+  SdlSession sdl;
+  if (!sdl.ok) return sdlError("video");
+  WindowPort port;
+  if (Error err = port.open(title)) return err;
+  app.host = &port;
+  runTicks(app, port);
+  app.host = nullptr;
+  return Error();
+}
+
+}  // namespace
+
+bool haveDisplay() {
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* s = std::getenv(v);
+    if (s && *s) return true;
+  }
+  return false;
+}
+
+Error runLoop(App& app, const std::string& title) {
+  watchSignals();
+  if (!app.shots.empty() && !haveDisplay()) {
+    HeadlessPort port;
+    app.host = &port;
+    runTicks(app, port);
+    app.host = nullptr;
+    return Error();
+  }
+  return runWindow(app, title);
+}
