@@ -29,14 +29,19 @@ class Proc {
   int64_t Pid = 0;
 };
 
-// Starts name (found on the search path the way a shell does) with args in folder
-// dir, in a new console of 250 columns by 50 rows. On failure returns null and sets
+// Starts name (found on the search path the way a shell does; folders given
+// relatively on the path are skipped, and a name with a folder part is taken
+// relative to dir) with args in folder dir, in a new console of 250 columns by
+// 50 rows, in a session of its own on POSIX systems. On failure returns null and sets
 // err; a name that is not found fails before any console exists, with
 // exec: "NAME": executable file not found in $PATH (%PATH% on Windows).
 std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
                             const std::vector<std::string>& args, std::string& err);
 
 // Ends the process pid and all its descendants; returns when they are gone.
+// For a pid from Start that includes descendants that left its session or
+// whose parent has exited (they carry the tree's mark in their environment on
+// POSIX systems, and stay in its job object on Windows).
 void Kill(int64_t pid);
 
 // Removes the console's escape sequences from s.
@@ -57,7 +62,8 @@ struct Command {
   class Running {
    public:
     virtual ~Running() = default;
-    // Waits for the end; the exit code (never negative), or -1 when waiting failed.
+    // Waits for the end; the exit code (never negative; on Windows codes above
+    // INT_MAX come back as INT_MAX), or -1 when waiting failed.
     virtual int Wait() = 0;
     int64_t Pid = 0;
   };

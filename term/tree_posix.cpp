@@ -137,24 +137,40 @@ void AwaitStopped(const std::vector<pid_t>& pids) {
   }
 }
 
-// Stops the tree, round after round, until a round finds no new process: then
-// every member is stopped and nothing is left to start another. Returns the
-// members; *listed is false when there is no process table to read.
-std::set<pid_t> StopTree(const Tree& t, bool* listed) {
-  std::set<pid_t> members;
+// Adds the tree's processes that are not members yet to members; those, or
+// nothing when there is no process table to read.
+std::vector<pid_t> Grow(const Tree& t, std::set<pid_t>& members) {
   std::vector<Entry> table;
-  *listed = ListAll(table);
-  for (int round = 0; *listed && round < 1000; ++round) {
-    std::vector<pid_t> fresh;
-    for (pid_t p : FindTree(table, t, members)) {
-      if (members.insert(p).second) fresh.push_back(p);
-    }
+  std::vector<pid_t> fresh;
+  if (!ListAll(table)) return fresh;
+  for (pid_t p : FindTree(table, t, members)) {
+    if (members.insert(p).second) fresh.push_back(p);
+  }
+  return fresh;
+}
+
+// Stops the tree, round after round, until a round finds no new process: then
+// every member is stopped and nothing is left to start another. Returns the members.
+std::set<pid_t> StopTree(const Tree& t) {
+  std::set<pid_t> members;
+  for (int round = 0; round < 1000; ++round) {
+    std::vector<pid_t> fresh = Grow(t, members);
     if (fresh.empty()) break;
     for (pid_t p : fresh) kill(p, SIGSTOP);
     AwaitStopped(fresh);
-    ListAll(table);
   }
   return members;
+}
+
+// Kills the members, then whatever they still started: a stopped member is
+// continued by the system when a death orphans its process group, and may fork
+// once more before its own kill arrives.
+void KillMembers(const Tree& t, std::set<pid_t>& members) {
+  std::vector<pid_t> fresh(members.begin(), members.end());
+  for (int round = 0; round < 1000 && !fresh.empty(); ++round) {
+    for (pid_t p : fresh) kill(p, SIGKILL);
+    fresh = Grow(t, members);
+  }
 }
 
 // Whether member p is gone: vanished, reaped here when it became our child,
@@ -199,13 +215,12 @@ std::mutex killing;
 void KillTree(const Tree& t) {
   std::lock_guard<std::mutex> lock(killing);
   Subreaper subreaper;
-  bool listed;
-  std::set<pid_t> members = StopTree(t, &listed);
+  std::set<pid_t> members = StopTree(t);
   if (t.rootAlive) {
+    if (members.empty()) kill(-t.root, SIGKILL);  // no process table: at least its group
     members.insert(t.root);
-    if (!listed) kill(-t.root, SIGKILL);  // no process table: at least its process group
   }
-  for (pid_t p : members) kill(p, SIGKILL);
+  KillMembers(t, members);
   auto deadline = Clock::now() + kGiveUp;
   std::set<pid_t> left = members;
   while (!left.empty() && Clock::now() < deadline) {
