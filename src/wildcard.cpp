@@ -214,8 +214,14 @@ std::vector<std::string> glob(const std::string& root, const std::string& patter
     }
     found = std::move(next);
   }
-  if (found.size() == 1 && found[0] == root) return {};
-  return found;
+  // Only paths inside root count: a ".." in the pattern cannot reach outside it.
+  std::string inside = paths::clean(root);
+  if (inside.back() != paths::sep) inside += paths::sep;
+  std::vector<std::string> kept;
+  for (std::string& p : found)
+    if (p.size() > inside.size() && p.compare(0, inside.size(), inside) == 0)
+      kept.push_back(std::move(p));
+  return kept;
 }
 
 }  // namespace wildcard

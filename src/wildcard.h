@@ -15,7 +15,7 @@ bool hasMeta(const std::string& pattern);
 // Every existing path under root that matches the relative pattern, element by
 // element, sorted per folder; files and folders alike. root is taken literally (its
 // characters are never wildcards). A malformed pattern or an unreadable folder yields
-// no matches.
+// no matches; only paths inside root are returned (".." cannot leave it).
 std::vector<std::string> glob(const std::string& root, const std::string& pattern);
 
 }  // namespace wildcard

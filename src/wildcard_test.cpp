@@ -54,5 +54,7 @@ TEST(Wildcard, GlobUnderALiteralRoot) {
   EXPECT_EQ(wildcard::glob(root, "*/d*").size(), 1u);
   EXPECT_EQ(wildcard::glob(root, "sub/d (zemblo).sh").size(), 1u);
   EXPECT_TRUE(wildcard::glob(root, "[").empty());
+  EXPECT_TRUE(wildcard::glob(root + "/sub", "../*").empty());  // never outside the root
+  EXPECT_TRUE(wildcard::glob(root, "").empty());
   EXPECT_TRUE(wildcard::glob(root + "/missing", "*").empty());
 }
