@@ -54,8 +54,8 @@ std::unique_ptr<App> failApp(double k) {
       "installation was in progress and asked to try again when it has finished.";
   a->lines.clear();
   for (int i = 0; i < 40; i++)
-    a->lines.push_back("[" + std::to_string(i % 11 + 1) +
-                       "/11] compiling src/game/world/region_" + std::to_string(i) +
+    a->lines.push_back("[" + std::to_string(i % 11 + 1) + "/11] compiling src/game/world/region_" +
+                       std::to_string(i) +
                        ".cpp with every warning turned on and a long command line that must "
                        "be shortened in the middle to fit the panel");
   return a;
@@ -88,7 +88,9 @@ void run(benchmark::State& state, std::unique_ptr<App> a, Body body, bool paint)
   }
 }
 
-void draw(App& a, Canvas& c) { a.Draw(c); }
+void draw(App& a, Canvas& c) {
+  a.Draw(c);
+}
 // The chrome as Draw makes it, with the synthetic failure body in place of the screen's.
 void drawSyntheticFail(App& a, Canvas& c) {
   a.scr = -1;
@@ -96,10 +98,18 @@ void drawSyntheticFail(App& a, Canvas& c) {
   failBody(a, c);
 }
 
-void BM_DrawStart(benchmark::State& s) { run(s, startApp(s.range(0)), draw, false); }
-void BM_PaintStart(benchmark::State& s) { run(s, startApp(s.range(0)), draw, true); }
-void BM_DrawFail(benchmark::State& s) { run(s, failApp(s.range(0)), draw, false); }
-void BM_PaintFail(benchmark::State& s) { run(s, failApp(s.range(0)), draw, true); }
+void BM_DrawStart(benchmark::State& s) {
+  run(s, startApp(s.range(0)), draw, false);
+}
+void BM_PaintStart(benchmark::State& s) {
+  run(s, startApp(s.range(0)), draw, true);
+}
+void BM_DrawFail(benchmark::State& s) {
+  run(s, failApp(s.range(0)), draw, false);
+}
+void BM_PaintFail(benchmark::State& s) {
+  run(s, failApp(s.range(0)), draw, true);
+}
 void BM_DrawFailSynthetic(benchmark::State& s) {
   run(s, failApp(s.range(0)), drawSyntheticFail, false);
 }

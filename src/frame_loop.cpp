@@ -45,9 +45,12 @@ void runTicks(App& app, Port& port) {
       port.present(canvas);
       shown = canvas.paints();
     }
+    // Keep the schedule: a tick that ran long (a picture saved, a folder read) is
+    // made up by the next ones; after a long stall (a suspended machine, a debugger)
+    // the schedule starts again from now instead of racing through the missed ticks.
     next += tick;
     auto now = Port::Clock::now();
-    if (next < now) next = now;  // late: carry on from now rather than catch up in a burst
+    if (now - next > 8 * tick) next = now;
     port.waitUntil(next);
   }
 }

@@ -37,7 +37,8 @@ std::shared_ptr<Face> App::face(double size, int kind) {
   std::pair<int, int> key{int(k * size * 4), kind};
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
-  auto f = srcs[kind] ? std::make_shared<Face>(srcs[kind], k * size) : nullptr;
+  if (!srcs[kind]) return nullptr;  // no faces made yet: nothing is drawn or measured
+  auto f = std::make_shared<Face>(srcs[kind], k * size);
   faces.emplace(key, f);
   return f;
 }
