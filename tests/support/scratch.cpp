@@ -25,21 +25,3 @@ ScratchDir::~ScratchDir() {
 std::string ScratchDir::operator/(const std::string& rel) const {
   return (std::filesystem::path(path_) / rel).string();
 }
-
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-  if (const char* v = std::getenv(name)) {
-    had_ = true;
-    old_ = v;
-  }
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (had_)
-    setenv(name_.c_str(), old_.c_str(), 1);
-  else
-    unsetenv(name_.c_str());
-}

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "test_env.h"  // ScopedEnv
+
 class ScratchDir {
  public:
   ScratchDir();
@@ -16,18 +18,4 @@ class ScratchDir {
 
  private:
   std::string path_;
-};
-
-// Sets an environment variable for the lifetime of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value);  // value null: unset
-  ~ScopedEnv();
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name_;
-  bool had_ = false;
-  std::string old_;
 };

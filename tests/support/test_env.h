@@ -28,6 +28,10 @@ class TempDir {
 class ScopedEnv {
  public:
   ScopedEnv() = default;
+  // One variable set to value (null: unset) for the scope.
+  ScopedEnv(const char* name, const char* value) {
+    set(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
   ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
