@@ -1,0 +1,4 @@
+// Placeholders until the build run lands.
+#include "app.h"
+
+void App::build() {}
