@@ -1,11 +1,13 @@
 // Playing and opening: start a process described per system, report a failed
-// start, and leave a waiter behind that reaps the process when it ends.
+// start, and leave a waiter behind that reaps the process when it ends. Also the
+// names shown for launchers and used for their shortcuts.
 #include "launch.h"
 
 #include <memory>
 #include <thread>
 
 #include "app.h"
+#include "paths.h"
 #include "text.h"
 
 namespace {
@@ -46,4 +48,12 @@ std::string slug(const std::string& s) {
   }
   if (!out.empty() && out.back() == '-') out.pop_back();
   return out;
+}
+
+std::string playLabel(const std::string& p) {
+  std::string name = paths::base(p);
+  std::string ext = paths::ext(name);
+  if (!ext.empty() && name.ends_with(ext)) name.resize(name.size() - ext.size());
+  if (name.ends_with("(zemblo)")) name.resize(name.size() - std::string_view("(zemblo)").size());
+  return "Play " + text::trim(name);
 }

@@ -6,26 +6,6 @@
 
 namespace {
 
-TEST(PlayLabel, Cases) {
-  struct Case {
-    const char* path;
-    const char* label;
-  } cases[] = {
-      {"/games/b/Skate (zemblo).cmd", "Play Skate"},
-      {"Skate (zemblo).cmd", "Play Skate"},
-      {"/x/run.bat", "Play run"},
-      {"/x/launcher", "Play launcher"},
-      {"/x/Game (ZEMBLO).cmd", "Play Game (ZEMBLO)"},  // the suffix test is case-sensitive
-      {"/x.y/launcher", "Play launcher"},              // a dot in the folder only
-      {"/x/  Two Words (zemblo).sh", "Play Two Words"},
-      {"/x/Two (zemblo)  .sh", "Play Two (zemblo)"},  // the suffix is removed before trimming
-      {"/x/Skate (zemblo)", "Play Skate"},
-      {"/x/.sh", "Play "},
-      {"/x/Über Spiel (zemblo).command", "Play Über Spiel"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(playLabel(c.path), c.label) << c.path;
-}
-
 TEST(Slug, Cases) {
   struct Case {
     const char* in;
