@@ -7,16 +7,15 @@ BUILD=${BUILD:-build}
 BIN=${BIN:-$BUILD/zemblo-installer}
 SECS=${1:-10}
 work=$(mktemp -d)
+app="" xvfb=""
 trap 'kill $app $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+. "$(dirname "$0")/../tests/scripts/lib/xvfb.sh"
+start_xvfb "$work"
+xvfb=$XVFB_PID
 
 mkdir -p "$work/home" "$work/tmp"
-DISPLAY=:$n HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
+HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
   "$BIN" >/dev/null 2>&1 &
 app=$!
 sleep 2  # start-up done, the first frames drawn

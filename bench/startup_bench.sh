@@ -9,18 +9,17 @@ BUILD=${BUILD:-build}
 BIN=${BIN:-$BUILD/zemblo-installer}
 RUNS=${1:-15}
 work=$(mktemp -d)
+xvfb=""
 trap 'kill $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 
-n=90
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+. "$(dirname "$0")/../tests/scripts/lib/xvfb.sh"
+start_xvfb "$work"
+xvfb=$XVFB_PID
 
 mkdir -p "$work/home" "$work/tmp"
 for i in $(seq "$RUNS"); do
   s=$(date +%s%N)
-  out=$(DISPLAY=:$n ZEMBLO_FIRST_FRAME_EXIT=1 HOME="$work/home" \
+  out=$(ZEMBLO_FIRST_FRAME_EXIT=1 HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" "$BIN")
   e=$(date +%s%N)
   echo "$(echo "$out" | awk '{print $3}') $(((e - s) / 1000000))"

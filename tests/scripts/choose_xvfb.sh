@@ -7,13 +7,13 @@ set -euo pipefail
 BUILD=${BUILD:?BUILD must name the build folder}
 SRC=${SRC:?SRC must name the source folder}
 COMMIT=2222222222222222222222222222222222222222  # as in tests/variants/choose_window.cmake
-source "$SRC/tests/scripts/lib/xvfb.sh"
+source "$SRC/tests/scripts/lib/window.sh"
 
 ACCENT=3A7BD5 EDGE=2A3142
 
 start_host --archive quarnvale/cw-zemblo "$COMMIT" "$SRC/tests/fixtures/choose_project" \
   "cw-zemblo-$COMMIT"
-start_xvfb 90
+start_window_server
 
 # A remembered game folder, so the main button is active; the stubs.
 home=$work/home

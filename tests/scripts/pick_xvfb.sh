@@ -6,13 +6,13 @@
 set -euo pipefail
 BUILD=${BUILD:?BUILD must name the build folder}
 SRC=${SRC:?SRC must name the source folder}
-source "$SRC/tests/scripts/lib/xvfb.sh"
+source "$SRC/tests/scripts/lib/window.sh"
 
 RED=D0342C GREEN=2E9E5B EDGE=2A3142 GOOD=4CC38A
 
 start_host --archive quarnvale/pw-zemblo v3.1 "$SRC/tests/fixtures/choose_project" "pw-zemblo-v3.1" \
   --release quarnvale/pw-zemblo v3.1 "$SRC/tests/fixtures/window_picked.json"
-start_xvfb 100
+start_window_server
 
 # The picked game's folder is remembered; the second game was built before.
 home=$work/home

@@ -15,12 +15,9 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-n=70
-while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-Xvfb :$n -screen 0 1280x800x24 -nolisten tcp -fbdir "$work" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-export DISPLAY=:$n
+. "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb "$work"
+pids+=("$XVFB_PID")
 
 # The pixel at (x, y) of the screen as RRGGBB (the framebuffer is an XWD file).
 pixel() {
