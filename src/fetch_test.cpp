@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
 #include "fake_host.h"
 #include "paths.h"
-#include "scratch.h"
+#include "test_env.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class Fetch : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(paths::mkdirAll(tmp, 0700));
+    env.set("TMPDIR", tmp);
     http::setBases(host.bases());
   }
   void TearDown() override {
@@ -42,10 +44,10 @@ class Fetch : public ::testing::Test {
             dirEntry("x-abc/src/"), fileEntry("x-abc/src/a.c", "int a;\n")};
   }
 
-  ScratchDir dir;
+  TempDir dir;
   std::string tmp = dir / "tmp";
   std::string dest = dir / "build/x";
-  ScopedEnv tmpdir{"TMPDIR", tmp.c_str()};
+  ScopedEnv env;
   FakeHost host;
 };
 
@@ -58,9 +60,22 @@ TEST_F(Fetch, DownloadsAndUnpacksWithoutTheTopFolder) {
   EXPECT_EQ(host.count(archivePath()), 1);
 }
 
+TEST_F(Fetch, ProjectFolderServedAsAnArchiveKeepsItsScriptRunnable) {
+  std::string project = dir / "fixture";
+  ASSERT_FALSE(paths::mkdirAll(project + "/tools"));
+  ASSERT_FALSE(paths::writeFile(project + "/setup.sh", "#!/bin/sh\necho '[1/1] Done'\n", 0755));
+  ASSERT_FALSE(paths::writeFile(project + "/tools/notes.txt", "n", 0600));
+  ASSERT_EQ(::symlink("setup.sh", (project + "/run.sh").c_str()), 0);
+  host.archiveDir("quarnvale/x", "abc", project, "x-abc");
+  ASSERT_FALSE(fetch("quarnvale/x", "abc", dest));
+  EXPECT_EQ(modeOf(dest + "/setup.sh"), 0755u);
+  EXPECT_EQ(modeOf(dest + "/tools/notes.txt"), 0644u);
+  EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"setup.sh", "tools"}));
+}
+
 TEST_F(Fetch, NotFoundMakesNoTemporaryFile) {
   // A temporary folder that does not exist: trying to make the file would fail differently.
-  ScopedEnv missing("TMPDIR", (dir / "missing").c_str());
+  env.set("TMPDIR", dir / "missing");
   Error e = fetch("quarnvale/x", "abc", dest);
   ASSERT_TRUE(e);
   EXPECT_EQ(e.text(), "downloading quarnvale/x: 404 Not Found");
@@ -99,7 +114,7 @@ TEST_F(Fetch, GitFileDoesNotCount) {
 TEST_F(Fetch, FailuresBeforeTheBodyPassUnchanged) {
   host.archive("quarnvale/x", "abc", project());
   {
-    ScopedEnv missing("TMPDIR", (dir / "missing").c_str());
+    env.set("TMPDIR", dir / "missing");
     Error e = fetch("quarnvale/x", "abc", dest);
     ASSERT_TRUE(e);
     EXPECT_EQ(e.text(), "open " + dir / "missing/zemblo-*.zip" + ": No such file or directory");

@@ -135,6 +135,44 @@ bool isRedirect(long code) {
 
 constexpr int maxRedirects = 10;
 
+// Whether the address may be asked: https, or loopback http when plain http is allowed.
+bool allowed(const Address& a, bool httpToo) {
+  return a.ok && (a.scheme == "https" || (httpToo && a.loopbackHTTP()));
+}
+
+using clock = std::chrono::steady_clock;
+
+long msUntil(clock::time_point t) {
+  return long(std::chrono::duration_cast<std::chrono::milliseconds>(t - clock::now()).count());
+}
+
+// One request and answer of an exchange that may go through redirects.
+struct Hop {
+  CURL* c;
+  const std::string& at;
+  bool httpToo;
+  long timeoutMs;  // 0: none
+  const std::function<bool(std::string_view)>* body;
+  const std::atomic<bool>* stop;
+};
+
+// Runs one hop; resp gets the answer's status (also when the body breaks off).
+// Errors name url, the address first asked.
+Error exchange(const Hop& h, const std::string& url, Response& resp) {
+  Exchange x;
+  x.body = h.body;
+  x.stop = h.stop;
+  char errbuf[CURL_ERROR_SIZE] = "";
+  setup(h.c, h.at, h.httpToo, x, errbuf);
+  curl_easy_setopt(h.c, CURLOPT_TIMEOUT_MS, h.timeoutMs);
+  CURLcode rc = perform(h.c, h.stop);
+  resp = x.resp;
+  if (rc == CURLE_WRITE_ERROR && (x.skipBody || x.callerStopped)) return Error();
+  if (rc == CURLE_ABORTED_BY_CALLBACK) return requestError(url, "stopped");
+  if (rc != CURLE_OK) return requestError(url, *errbuf ? errbuf : curl_easy_strerror(rc));
+  return Error();
+}
+
 }  // namespace
 
 const Bases& bases() {
@@ -167,54 +205,34 @@ Result<Response> get(const std::string& url, long timeoutSec,
                      const std::atomic<bool>* stop) {
   Result<Response> r;
   globalInit();
-  Address first = parseAddress(url);
-  if (!first.ok || (first.scheme != "https" && !first.loopbackHTTP())) {
+  const bool httpToo = parseAddress(url).loopbackHTTP();
+  if (!allowed(parseAddress(url), httpToo)) {
     r.err = requestError(url, "only https, or http to a loopback host, is allowed");
     return r;
   }
-  const bool httpToo = first.loopbackHTTP();
   Easy c(curl_easy_init());
   if (!c) {
     r.err = requestError(url, "cannot start a transfer");
     return r;
   }
-  using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + std::chrono::seconds(timeoutSec);
   std::string at = url;
   for (int hop = 0;; hop++) {
-    Exchange x;
-    x.body = &body;
-    x.stop = stop;
-    char errbuf[CURL_ERROR_SIZE] = "";
-    setup(c.get(), at, httpToo, x, errbuf);
-    if (timeoutSec > 0) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
-      if (left.count() <= 0) {
-        r.err = requestError(url, "time-out reached");
-        return r;
-      }
-      curl_easy_setopt(c.get(), CURLOPT_TIMEOUT_MS, long(left.count()));
-    }
-    CURLcode rc = perform(c.get(), stop);
-    r.value = x.resp;
-    if (rc == CURLE_WRITE_ERROR && (x.skipBody || x.callerStopped)) rc = CURLE_OK;
-    if (rc == CURLE_ABORTED_BY_CALLBACK) {
-      r.err = requestError(url, "stopped");
+    long leftMs = timeoutSec > 0 ? msUntil(deadline) : 0;
+    if (timeoutSec > 0 && leftMs <= 0) {
+      r.err = requestError(url, "time-out reached");
       return r;
     }
-    if (rc != CURLE_OK) {
-      r.err = requestError(url, *errbuf ? errbuf : curl_easy_strerror(rc));
-      return r;
-    }
+    Hop h{c.get(), at, httpToo, leftMs, &body, stop};
+    r.err = exchange(h, url, r.value);
     char* next = nullptr;
     curl_easy_getinfo(c.get(), CURLINFO_REDIRECT_URL, &next);
-    if (!isRedirect(x.resp.code) || !next) return r;
+    if (r.err || !isRedirect(r.value.code) || !next) return r;
     if (hop >= maxRedirects) {
       r.err = requestError(url, "stopped after " + std::to_string(maxRedirects) + " redirects");
       return r;
     }
-    Address to = parseAddress(next);
-    if (!to.ok || !(to.scheme == "https" || (httpToo && to.loopbackHTTP()))) {
+    if (!allowed(parseAddress(next), httpToo)) {
       r.err =
           requestError(url, "redirect to " + std::string(next) +
                                 " refused: only https, or http to a loopback host, is followed");

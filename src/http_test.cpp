@@ -7,7 +7,7 @@
 
 #include "fake_host.h"
 #include "http_url.h"
-#include "scratch.h"
+#include "test_env.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(HttpBases, OnlyHttpsOrLoopbackHttp) {
   for (const char* var : {"ZEMBLO_API_BASE", "ZEMBLO_RAW_BASE", "ZEMBLO_WEB_BASE"}) {
     for (const BaseCase& c : cases) {
       SCOPED_TRACE(std::string(var) + "=" + c.value);
-      ScopedEnv env(var, c.value);
+      ScopedEnv env;
+      env.set(var, c.value);
       Error e = http::loadBases();
       EXPECT_EQ(!e, c.ok) << e.text();
       if (e) {
@@ -57,9 +58,10 @@ TEST(HttpBases, OnlyHttpsOrLoopbackHttp) {
 }
 
 TEST(HttpBases, DefaultsAndTrailingSlash) {
-  ScopedEnv api("ZEMBLO_API_BASE", "http://127.0.0.1:9/api/");
-  ScopedEnv raw("ZEMBLO_RAW_BASE", "");
-  ScopedEnv web("ZEMBLO_WEB_BASE", nullptr);
+  ScopedEnv env;
+  env.set("ZEMBLO_API_BASE", "http://127.0.0.1:9/api/");
+  env.set("ZEMBLO_RAW_BASE", "");
+  env.set("ZEMBLO_WEB_BASE", std::nullopt);
   ASSERT_FALSE(http::loadBases());
   EXPECT_EQ(http::bases().api, "http://127.0.0.1:9/api");
   EXPECT_EQ(http::bases().raw, "https://raw.githubusercontent.com");

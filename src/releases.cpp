@@ -1,42 +1,36 @@
 #include "releases.h"
 
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "http.h"
 #include "http_url.h"
+#include "json_read.h"
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using jsonr::json;
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); i++) {
-    auto lo = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lo(a[i]) != lo(b[i])) return false;
-  }
-  return true;
-}
+// One element of the releases list; other keys of the answer are ignored.
+struct releaseRecord {
+  std::string Tag;     // "tag_name"
+  std::string URL;     // "html_url"
+  bool Draft = false;  // "draft"
+};
 
-// The value of key in the object: the key itself, else the first key that
-// differs only in letter case; null when there is none.
-const json* member(const json& obj, std::string_view key) {
-  if (!obj.is_object()) return nullptr;
-  auto exact = obj.find(key);
-  if (exact != obj.end()) return &*exact;
-  for (auto it = obj.begin(); it != obj.end(); ++it)
-    if (sameIgnoringCase(it.key(), key)) return &it.value();
-  return nullptr;
-}
-
-std::string text(const json& obj, std::string_view key) {
-  const json* v = member(obj, key);
-  return v && v->is_string() ? v->get<std::string>() : std::string();
-}
-
-bool flag(const json& obj, std::string_view key) {
-  const json* v = member(obj, key);
-  return v && v->is_boolean() && v->get<bool>();
+// The releases list decoded leniently: a body that is not a JSON list gives no
+// releases, and a value of the wrong type leaves its field empty.
+std::vector<releaseRecord> decodeReleases(std::string_view body) {
+  std::vector<releaseRecord> list;
+  Result<json> parsed = jsonr::parse(body);
+  if (parsed.err) return list;
+  jsonr::Decoder d;
+  d.list(parsed.value, list, "", [&d](const json& v, releaseRecord& r, const std::string& at) {
+    d.object(v, at,
+             {{"tag_name", [&](const json& x, const std::string& w) { d.text(x, r.Tag, w); }},
+              {"html_url", [&](const json& x, const std::string& w) { d.text(x, r.URL, w); }},
+              {"draft", [&](const json& x, const std::string& w) { d.boolean(x, r.Draft, w); }}});
+  });
+  return list;
 }
 
 std::string releasesURL(const std::string& repo) {
@@ -65,13 +59,10 @@ Result<std::string> get(const std::string& url) {
 }
 
 std::pair<std::string, std::string> newer(std::string_view body, const std::string& version) {
-  json list = json::parse(body, nullptr, false);
-  if (list.is_discarded() || !list.is_array()) return {};
-  for (const json& rel : list) {
-    if (flag(rel, "draft")) continue;
-    std::string tag = text(rel, "tag_name");
-    if (tag == version) return {};
-    return {tag, text(rel, "html_url")};
+  for (const releaseRecord& r : decodeReleases(body)) {
+    if (r.Draft) continue;
+    if (r.Tag == version) return {};
+    return {r.Tag, r.URL};
   }
   return {};
 }

@@ -3,7 +3,7 @@
 
 #include "fetch.h"
 #include "paths.h"
-#include "scratch.h"
+#include "test_env.h"
 #include "zip_builder.h"
 
 namespace {
@@ -35,7 +35,7 @@ class Unzip : public ::testing::Test {
     EXPECT_FALSE(writeZip(zip, entries));
     return unzip(zip, dest);
   }
-  ScratchDir dir;
+  TempDir dir;
   std::string zip = dir / "a.zip";
   std::string dest = dir / "out/dest";
 };

@@ -162,7 +162,7 @@ std::vector<ZipEntry> entriesOf(const std::string& folder, const std::string& to
   for (auto& it : fs::recursive_directory_iterator(folder)) all.push_back(it.path());
   std::sort(all.begin(), all.end());
   for (const fs::path& p : all) {
-    std::string name = top + "/" + fs::relative(p, folder).generic_string();
+    std::string name = top + "/" + p.lexically_relative(folder).generic_string();
     struct stat st;
     if (::lstat(p.c_str(), &st) != 0) continue;
     if (S_ISLNK(st.st_mode))
