@@ -6,6 +6,7 @@
 // character; endOut turns bytes still held at the end into U+FFFD.
 #include <re2/re2.h>
 
+#include <array>
 #include <climits>
 #include <mutex>
 
@@ -64,8 +65,14 @@ Utf sequence(std::string_view s, size_t i, size_t& n) {
   return Utf::ok;
 }
 
-// Whether the byte is copied to the line as it is, with no further look.
-bool plain(unsigned char b) { return b < 0x80 && b != '\t' && b != '\n' && b != '\r'; }
+// The bytes that are copied to the line as they are, with no further look:
+// ASCII other than tab, line feed and carriage return.
+constexpr std::array<bool, 256> plainBytes = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 0x80; b++) t[size_t(b)] = b != '\t' && b != '\n' && b != '\r';
+  return t;
+}();
+bool plain(char b) { return plainBytes[static_cast<unsigned char>(b)]; }
 
 // The line in progress is finished: a progress line sets the counters, and a
 // new empty line starts.
@@ -90,7 +97,7 @@ void addLines(App& a, std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
     size_t j = i;
-    while (j < s.size() && plain(static_cast<unsigned char>(s[j]))) j++;
+    while (j < s.size() && plain(s[j])) j++;
     cur->append(s.data() + i, j - i);
     if (j == s.size()) break;
     i = j;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using Lines = std::deque<std::string>;
 
 // An App fresh from a build's reset, and a build log to read back.
 class Out : public ::testing::Test {

@@ -10,7 +10,7 @@ namespace {
 
 // The 12 most recent lines that hold more than white space, oldest first,
 // without their trailing spaces.
-std::deque<std::string> tail(const std::vector<std::string>& lines) {
+std::deque<std::string> tail(const std::deque<std::string>& lines) {
   std::deque<std::string> out;
   for (auto it = lines.rbegin(); it != lines.rend() && out.size() < 12; ++it) {
     std::string_view s = *it;
