@@ -75,8 +75,10 @@ HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$work/tmp \
   WB_GATE=$gate WB_STATE=$work/state "$BUILD/zemblo-build-window" &
 app=$!
 pids+=($app)
-win=$(timeout 20 xdotool search --sync --name '^Window Build Test .* zemblo installer ' | head -1)
+win=$(timeout 20 xdotool search --sync --classname '^zemblo-build-window$' | head -1 || true)
 [ -n "$win" ] || fail "no window"
+[[ $(xdotool getwindowname "$win") == "Window Build Test "*" zemblo installer "* ]] ||
+  fail "the window's title is $(xdotool getwindowname "$win")"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 wx=$X wy=$Y
 

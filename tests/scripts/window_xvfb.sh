@@ -47,8 +47,10 @@ start() {
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" "$BIN" &
   app=$!
   pids+=($app)
-  win=$(timeout 20 xdotool search --sync --name '^Lanterns of Oszmar .* zemblo installer ' | head -1)
+  win=$(timeout 20 xdotool search --sync --classname '^zemblo-installer$' | head -1 || true)
   [ -n "$win" ] || fail "no window"
+  [[ $(xdotool getwindowname "$win") == "Lanterns of Oszmar "*" zemblo installer "* ]] ||
+    fail "the window's title is $(xdotool getwindowname "$win")"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   [ "$WIDTH" = 900 ] && [ "$HEIGHT" = 580 ] || fail "window is ${WIDTH}x$HEIGHT"
   wx=$X wy=$Y

@@ -1,10 +1,13 @@
 // The fake code host as a program, for tests that run the installer itself:
 //
 //   fake-code-host [--control DIR] --archive REPO REF FOLDER TOP [--archive ...]
+//                  [--release REPO TAG MANIFEST ...]
 //
-// serves each FOLDER as REPO's source archive at REF (entries under TOP) on
-// 127.0.0.1, prints its address ("http://127.0.0.1:PORT") on a line of its own
-// and runs until SIGTERM or SIGINT. With a control folder it appends the path
+// serves each FOLDER as REPO's source archive at REF (entries under TOP), and
+// for each --release a releases list whose newest release is TAG with the file
+// MANIFEST as that release's launcher.json, on 127.0.0.1; prints its address
+// ("http://127.0.0.1:PORT") on a line of its own and runs until SIGTERM or
+// SIGINT. With a control folder it appends the path
 // of every request to DIR/requests, and stalls every archive download after
 // its first bytes while the file DIR/stall exists; DIR/stall.on says that the
 // stall is in force (made and removed once the change is applied).
@@ -36,6 +39,10 @@ struct Args {
     std::string repo, ref, folder, top;
   };
   std::vector<Archive> archives;
+  struct Release {
+    std::string repo, tag, manifest;
+  };
+  std::vector<Release> releases;
 };
 
 bool parse(int argc, char** argv, Args& a) {
@@ -46,6 +53,9 @@ bool parse(int argc, char** argv, Args& a) {
     } else if (w == "--archive" && i + 4 < argc) {
       a.archives.push_back({argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4]});
       i += 4;
+    } else if (w == "--release" && i + 3 < argc) {
+      a.releases.push_back({argv[i + 1], argv[i + 2], argv[i + 3]});
+      i += 3;
     } else {
       return false;
     }
@@ -72,7 +82,8 @@ bool applyStall(FakeHost& host, const Args& a, bool stalled) {
 int main(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) {
-    std::cerr << "usage: fake-code-host [--control DIR] --archive REPO REF FOLDER TOP ...\n";
+    std::cerr << "usage: fake-code-host [--control DIR] --archive REPO REF FOLDER TOP ... "
+                 "[--release REPO TAG MANIFEST ...]\n";
     return 2;
   }
   signal(SIGTERM, onSignal);
@@ -80,6 +91,16 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   FakeHost host;
   for (const auto& ar : a.archives) host.archiveDir(ar.repo, ar.ref, ar.folder, ar.top);
+  for (const auto& r : a.releases) {
+    auto [manifest, err] = paths::readFile(r.manifest);
+    if (err) {
+      std::cerr << err.text() << "\n";
+      return 2;
+    }
+    host.releases(r.repo, R"([{"tag_name":")" + r.tag +
+                              R"(","html_url":"https://example.invalid/)" + r.repo + R"("}])");
+    host.manifest(r.repo, r.tag, manifest);
+  }
   if (!a.control.empty()) {
     paths::mkdirAll(a.control);
     std::string log = paths::join(a.control, "requests");
