@@ -8,56 +8,15 @@ set -euo pipefail
 BUILD=${BUILD:?BUILD must name the build folder}
 SRC=${SRC:?SRC must name the source folder}
 COMMIT=1111111111111111111111111111111111111111  # as in tests/variants/build_window.cmake
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  for f in "$work"/home/zemblo/logs/* "$work"/home/.config/zemblo-launcher/launcher.log; do
-    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
-  done
-  exit 1
-}
-
-# Waits up to $1 tenths of a second for the command to succeed.
-within() {
-  local n=$1
-  shift
-  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
+source "$SRC/tests/scripts/lib/window.sh"
 
 # The fake code host.
 ctl=$work/ctl
-"$BUILD/fake-code-host" --control "$ctl" \
-  --archive quarnvale/wb-zemblo "$COMMIT" "$SRC/tests/fixtures/window_project" "wb-zemblo-$COMMIT" \
-  >"$work/host.out" &
-pids+=($!)
-within 100 test -s "$work/host.out" || fail "the fake code host did not start"
-url=$(head -1 "$work/host.out")
+start_host --control "$ctl" \
+  --archive quarnvale/wb-zemblo "$COMMIT" "$SRC/tests/fixtures/window_project" "wb-zemblo-$COMMIT"
 
 # The X server.
-. "$(dirname "$0")/lib/xvfb.sh"
-start_xvfb "$work" || fail "Xvfb did not start"
-pids+=("$XVFB_PID")
-
-# The pixel at window position (x, y) as RRGGBB (the framebuffer is an XWD file).
-pixel() {
-  local fb=$work/Xvfb_screen0 h
-  read -r -a h < <(od -An -tu4 --endian=big -N 80 "$fb" | tr -s ' \n' ' ')
-  local off=$((h[0] + h[19] * 12 + (wy + $2) * h[12] + (wx + $1) * h[11] / 8))
-  od -An -tx1 -j "$off" -N 3 "$fb" | awk '{ print toupper($3 $2 $1) }'
-}
-is_pixel() { [ "$(pixel "$1" "$2")" = "$3" ]; }
-expect_pixel() {
-  within 50 is_pixel "$1" "$2" "$3" || fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
-}
-click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+start_window_server
 
 ACCENT=3A7BD5 EDGE=2A3142 BG=10131A
 
@@ -75,12 +34,7 @@ HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$work/tmp \
   WB_GATE=$gate WB_STATE=$work/state "$BUILD/zemblo-build-window" &
 app=$!
 pids+=($app)
-win=$(timeout 20 xdotool search --sync --classname '^zemblo-build-window$' | head -1 || true)
-[ -n "$win" ] || fail "no window"
-[[ $(xdotool getwindowname "$win") == "Window Build Test "*" zemblo installer "* ]] ||
-  fail "the window's title is $(xdotool getwindowname "$win")"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-wx=$X wy=$Y
+find_window zemblo-build-window "Window Build Test ${DASH} zemblo installer dev"
 
 # Whether the launcher log has at least $1 setup lines.
 has_ends() { [ "$(grep -c "setup exit" "$launcher_log" 2>/dev/null || true)" -ge "$1" ] 2>/dev/null; }
