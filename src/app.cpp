@@ -15,7 +15,14 @@ Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf);
 App::App() : commit(embedded::commit()) {}
 
 App::~App() {
-  if (buildStop) buildStop->store(true);
+  // A running build ends: its download is aborted, its setup killed.
+  long long p;
+  {
+    std::lock_guard<std::mutex> l(mu);
+    if (buildStop) buildStop->store(true);
+    p = pid;
+  }
+  if (p != 0) term::Kill(p);
   tasks.joinAll();
 }
 
@@ -104,10 +111,12 @@ bool App::Update() {
   if ((host && host->closeRequested()) || quitting) {
     long long p;
     {
+      // The stop flag is raised with pid read, so a setup that is just starting
+      // either has its pid here or sees the flag and kills itself.
       std::lock_guard<std::mutex> l(mu);
       p = pid;
+      if (buildStop) buildStop->store(true);
     }
-    if (buildStop) buildStop->store(true);
     if (p != 0) term::Kill(p);
     return false;
   }

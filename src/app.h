@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -113,7 +114,7 @@ struct App {
 
   std::mutex mu;
   // Guarded by mu:
-  std::vector<std::string> lines{""};
+  std::deque<std::string> lines{""};  // newest last; a deque: old lines leave from the front
   long long step = 0;
   long long steps = 0;
   std::string stepText;

@@ -30,7 +30,10 @@ struct Response {
 };
 
 // Sends a GET; `body` receives the body in pieces as it arrives (return false to
-// stop). timeoutSec 0 means no time-out. `stop`, when raised, aborts the transfer.
+// stop; the result then has no error). Only a 2xx answer's body is passed on: an
+// error answer ends the transfer after its headers, with its code and status.
+// Result.value holds the status also when the body breaks off. timeoutSec 0
+// means no time-out. `stop`, when raised, aborts the transfer.
 Result<Response> get(const std::string& url, long timeoutSec,
                      const std::function<bool(std::string_view)>& body,
                      const std::atomic<bool>* stop = nullptr);

@@ -11,9 +11,8 @@
 #include "guard.h"
 #include "http.h"
 #include "log.h"
+#include "update_check.h"
 #include "window.h"
-
-void updateCheck(App& a);
 
 namespace {
 

@@ -21,3 +21,6 @@ struct releaseInfo {
 };
 // The manifest of the repository's newest published release, and its tag.
 Result<releaseInfo> release(const std::string& repo);
+// True for an absolute http or https address: the only kind the update notice
+// hands to the system's opener.
+bool safeURL(const std::string& url);

@@ -82,7 +82,7 @@ void App::shotScene() {
   steps = 11;
   stepText = sampleStep;
   msg.clear();
-  lines = sampleLines;
+  lines.assign(sampleLines.begin(), sampleLines.end());
   switch (shotN) {
     case 0:
       scr = scStart;

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -156,6 +157,10 @@ void WindowPort::show() {
 }
 
 Error runWindow(App& app, const std::string& title) {
+  // Titles are UTF-8. Under X11, SDL converts them with the C library's character
+  // type, which stays "C" unless set: a title with an em dash would then never
+  // reach _NET_WM_NAME, and window managers would go on showing the old one.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetMainReady();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

@@ -4,39 +4,10 @@
 # code 0 on SIGTERM and on SIGINT. Pixels are read from Xvfb's framebuffer file.
 set -euo pipefail
 BUILD=${BUILD:?BUILD must name the build folder}
+SRC=${SRC:?SRC must name the source folder}
 BIN=$BUILD/zemblo-installer
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-. "$(dirname "$0")/lib/xvfb.sh"
-start_xvfb "$work"
-pids+=("$XVFB_PID")
-
-# The pixel at (x, y) of the screen as RRGGBB (the framebuffer is an XWD file).
-pixel() {
-  local fb=$work/Xvfb_screen0 h
-  read -r -a h < <(od -An -tu4 --endian=big -N 80 "$fb" | tr -s ' \n' ' ')
-  # header size, ..., bits per pixel [11], bytes per line [12], ..., colour count [19]
-  local off=$((h[0] + h[19] * 12 + $2 * h[12] + $1 * h[11] / 8))
-  od -An -tx1 -j "$off" -N 3 "$fb" | awk '{ print toupper($3 $2 $1) }'
-}
-# Waits until the pixel at window position (x, y) has the colour.
-expect_pixel() {
-  local got
-  for _ in $(seq 50); do
-    got=$(pixel $((wx + $1)) $((wy + $2)))
-    [ "$got" = "$3" ] && return 0
-    sleep 0.1
-  done
-  fail "$4: pixel ($1, $2) is $got, expected $3"
-}
+source "$SRC/tests/scripts/lib/window.sh"
+start_window_server
 
 # A game folder remembered in the state file, so the main button is active.
 mkdir -p "$work/home/.config/zemblo-launcher" "$work/tmp" "$work/game"
@@ -47,11 +18,9 @@ start() {
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" "$BIN" &
   app=$!
   pids+=($app)
-  win=$(timeout 20 xdotool search --sync --name '^Lanterns of Oszmar .* zemblo installer ' | head -1)
-  [ -n "$win" ] || fail "no window"
+  find_window zemblo-installer "Lanterns of Oszmar ${DASH} zemblo installer dev"
   eval "$(xdotool getwindowgeometry --shell "$win")"
   [ "$WIDTH" = 900 ] && [ "$HEIGHT" = 580 ] || fail "window is ${WIDTH}x$HEIGHT"
-  wx=$X wy=$Y
 }
 stop() {
   kill -"$1" "$app"

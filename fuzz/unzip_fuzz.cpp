@@ -1,0 +1,48 @@
+// Archives come from the network: any bytes, unpacked into a fresh folder, either
+// fail or succeed, and nothing is ever written outside that folder.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "fetch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+size_t countEntries(const fs::path& p) {
+  size_t n = 0;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::end(it); it.increment(ec))
+    n++;
+  return n;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // work/ holds the archive and a fence folder beside the destination; anything
+  // that lands in work/ other than those is an escape.
+  static const fs::path work =
+      fs::temp_directory_path() / ("zemblo-fuzz-unzip-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "dest");
+  fs::create_directories(work / "fence");
+  {
+    std::ofstream(work / "in.zip", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  unzip((work / "in.zip").string(), (work / "dest").string());
+  if (countEntries(work / "fence") != 0) std::abort();
+  for (const auto& e : fs::directory_iterator(work)) {
+    std::string n = e.path().filename().string();
+    if (n != "dest" && n != "fence" && n != "in.zip") std::abort();
+  }
+  fs::remove_all(work);
+  return 0;
+}

@@ -1,0 +1,73 @@
+#include "build_log.h"
+
+#include <ctime>
+
+#include "manifest.h"
+
+std::string buildLogName(const std::string& name, std::chrono::system_clock::time_point t) {
+  std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm lt{};
+#ifdef _WIN32
+  localtime_s(&lt, &tt);
+#else
+  localtime_r(&tt, &lt);
+#endif
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
+  return name + "-" + stamp + ".log";
+}
+
+const char* systemName() {
+  return osKey;
+}
+
+// The compiler's target, named the way the build log and release files name it.
+const char* archName() {
+#if defined(__x86_64__) || defined(_M_X64)
+  return "amd64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  return "arm64";
+#elif defined(__i386__) || defined(_M_IX86)
+  return "386";
+#elif defined(__arm__) || defined(_M_ARM)
+  return "arm";
+#elif defined(__riscv) && __riscv_xlen == 64
+  return "riscv64";
+#elif defined(__powerpc64__) && defined(__LITTLE_ENDIAN__)
+  return "ppc64le";
+#elif defined(__powerpc64__)
+  return "ppc64";
+#elif defined(__s390x__)
+  return "s390x";
+#elif defined(__loongarch64)
+  return "loong64";
+#else
+  return "unknown";
+#endif
+}
+
+std::string elapsedText(long long s) {
+  if (s < 0) s = 0;
+  long long h = s / 3600, m = s / 60 % 60, sec = s % 60;
+  if (h > 0) return std::to_string(h) + "h" + std::to_string(m) + "m" + std::to_string(sec) + "s";
+  if (m > 0) return std::to_string(m) + "m" + std::to_string(sec) + "s";
+  return std::to_string(sec) + "s";
+}
+
+long long secondsSince(std::chrono::system_clock::time_point start) {
+  auto d =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now() - start);
+  return d.count() < 0 ? 0 : d.count();
+}
+
+void writeTranscript(std::FILE* f, std::string_view s) {
+  while (!s.empty()) {
+    size_t cr = s.find('\r');
+    std::fwrite(s.data(), 1, cr == std::string_view::npos ? s.size() : cr, f);
+    if (cr == std::string_view::npos) break;
+    std::fputc('\n', f);
+    s.remove_prefix(cr + 1);
+  }
+  // Each piece reaches the file at once: the log stays whole if the program dies.
+  std::fflush(f);
+}

@@ -1,0 +1,38 @@
+// The build log: one transcript file per build in the build root's "logs"
+// folder, its name, header and trailer, and the elapsed-time text that the
+// trailer and the progress screen share.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "error.h"
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+using LogFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// "<name>-YYYYMMDD-HHMMSS.log" with the local time of t.
+std::string buildLogName(const std::string& name, std::chrono::system_clock::time_point t);
+
+// Creates the file or empties it, for reading and writing, permission 0666.
+Result<LogFile> createBuildLog(const std::string& path);
+
+// The system and processor names the program was built for: "linux", "amd64".
+const char* systemName();
+const char* archName();
+
+// Whole seconds as hours, minutes and seconds, leading zero units left out and
+// the seconds always present: 0s, 45s, 2m5s, 1h0m0s. Negative counts as 0.
+std::string elapsedText(long long seconds);
+// The whole seconds from start to now (0 when the clock went back).
+long long secondsSince(std::chrono::system_clock::time_point start);
+
+// Writes s with every carriage return as a line feed; errors are ignored.
+void writeTranscript(std::FILE* f, std::string_view s);

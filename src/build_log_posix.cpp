@@ -1,0 +1,23 @@
+// Creating the build log on POSIX systems.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "build_log.h"
+#include "paths.h"
+
+Result<LogFile> createBuildLog(const std::string& path) {
+  Result<LogFile> r;
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    r.err = paths::sysError("open", path);
+    return r;
+  }
+  std::FILE* f = ::fdopen(fd, "w+");
+  if (!f) {
+    r.err = paths::sysError("open", path);
+    ::close(fd);
+    return r;
+  }
+  r.value.reset(f);
+  return r;
+}

@@ -1,0 +1,44 @@
+// Creating the build log on Windows: the path is UTF-8 and goes through the wide API.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "build_log.h"
+
+namespace {
+
+std::wstring widen(const std::string& s) {
+  if (s.empty()) return L"";
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(size_t(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+  return w;
+}
+
+Error openError(const std::string& path) {
+  return Error::make("open " + path + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+Result<LogFile> createBuildLog(const std::string& path) {
+  Result<LogFile> r;
+  int fd = _wopen(widen(path).c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
+  if (fd < 0) {
+    r.err = openError(path);
+    return r;
+  }
+  std::FILE* f = _fdopen(fd, "w+b");
+  if (!f) {
+    r.err = openError(path);
+    _close(fd);
+    return r;
+  }
+  r.value.reset(f);
+  return r;
+}

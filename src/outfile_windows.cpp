@@ -1,0 +1,112 @@
+// Output files on Windows, through the C runtime's wide-character calls so that
+// UTF-8 paths work; files are shared for reading and writing.
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+#include "outfile.h"
+#include "paths.h"
+
+namespace {
+
+std::wstring wide(const std::string& s) {
+  if (s.empty()) return std::wstring();
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring w(size_t(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
+  return w;
+}
+
+int openWide(const std::string& path, int flags, int perm) {
+  int fd = -1;
+  if (_wsopen_s(&fd, wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, perm) != 0)
+    return -1;
+  return fd;
+}
+
+int permFor(unsigned mode) {
+  return (mode & 0200) ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
+}
+
+}  // namespace
+
+OutFile::OutFile(OutFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
+  o.fd_ = -1;
+}
+
+OutFile& OutFile::operator=(OutFile&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = o.fd_;
+    path_ = std::move(o.path_);
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix,
+                              std::string_view suffix) {
+  Result<OutFile> r;
+  std::random_device rd;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    std::string name =
+        paths::join(folder, std::string(prefix) + std::to_string(rd()) + std::string(suffix));
+    int fd = openWide(name, _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+      r.value.fd_ = fd;
+      r.value.path_ = name;
+      return r;
+    }
+    if (errno != EEXIST) break;
+  }
+  r.err =
+      paths::sysError("open", paths::join(folder, std::string(prefix) + "*" + std::string(suffix)));
+  return r;
+}
+
+Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
+  Result<OutFile> r;
+  int fd = openWide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, permFor(mode));
+  if (fd < 0) {
+    r.err = paths::sysError("open", path);
+    return r;
+  }
+  r.value.fd_ = fd;
+  r.value.path_ = path;
+  return r;
+}
+
+Error OutFile::write(std::string_view data) {
+  while (!data.empty()) {
+    unsigned chunk = unsigned(std::min<size_t>(data.size(), 1u << 30));
+    int n = _write(fd_, data.data(), chunk);
+    if (n < 0) return paths::sysError("write", path_);
+    data.remove_prefix(size_t(n));
+  }
+  return Error();
+}
+
+Error OutFile::setMode(unsigned mode) {
+  if (_wchmod(wide(path_).c_str(), permFor(mode)) != 0) return paths::sysError("chmod", path_);
+  return Error();
+}
+
+Error OutFile::close() {
+  if (fd_ < 0) return Error();
+  int rc = _close(fd_);
+  fd_ = -1;
+  if (rc != 0) return paths::sysError("close", path_);
+  return Error();
+}
+
+void OutFile::discard() {
+  close();
+  if (!path_.empty()) _wunlink(wide(path_).c_str());
+}

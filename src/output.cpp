@@ -1,0 +1,156 @@
+// Build output: every piece of text a build prints goes to the build log as it
+// is and into the screen lines, where progress lines set the step counters.
+//
+// A UTF-8 character split between two chunks of output is carried over in
+// `pending` and decoded with the next chunk, so chunk boundaries never break a
+// character; endOut turns bytes still held at the end into U+FFFD.
+#include <re2/re2.h>
+
+#include <array>
+#include <climits>
+#include <mutex>
+
+#include "app.h"
+#include "build_log.h"
+#include "text.h"
+
+namespace {
+
+// A progress line: "[3/10] Compiling shaders", tried on whole trimmed lines.
+const RE2 stepRe(R"(^\[(\d+)/(\d+)\]\s*(.+)$)");
+
+constexpr size_t maxLines = 5000;
+constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// A decimal number of ASCII digits; a value too big for 64 bits saturates at
+// the largest one, so a runaway step count still reads as "very many".
+long long readCount(re2::StringPiece digits) {
+  long long v = 0;
+  for (char c : digits) {
+    int d = c - '0';
+    if (v > (LLONG_MAX - d) / 10) return LLONG_MAX;
+    v = v * 10 + d;
+  }
+  return v;
+}
+
+enum class Utf { ok, bad, cut };
+
+// Reads the UTF-8 sequence that starts with the non-ASCII byte s[i]: ok with its
+// length in n; bad when s[i] starts no valid sequence; cut when s ends inside a
+// sequence that is valid so far.
+Utf sequence(std::string_view s, size_t i, size_t& n) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    if (b == 0xE0) lo = 0xA0;
+    if (b == 0xED) hi = 0x9F;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    if (b == 0xF0) lo = 0x90;
+    if (b == 0xF4) hi = 0x8F;
+  } else {
+    return Utf::bad;
+  }
+  for (size_t k = 1; k < n; k++) {
+    if (i + k >= s.size()) return Utf::cut;
+    unsigned char c = static_cast<unsigned char>(s[i + k]);
+    if (c < lo || c > hi) return Utf::bad;
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return Utf::ok;
+}
+
+// The bytes that are copied to the line as they are, with no further look:
+// ASCII other than tab, line feed and carriage return.
+constexpr std::array<bool, 256> plainBytes = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 0x80; b++) t[size_t(b)] = b != '\t' && b != '\n' && b != '\r';
+  return t;
+}();
+bool plain(char b) {
+  return plainBytes[static_cast<unsigned char>(b)];
+}
+
+// The line in progress is finished: a progress line sets the counters, and a
+// new empty line starts.
+void endLine(App& a) {
+  const std::string& line = a.lines.back();
+  if (line.find('[') != std::string::npos) {
+    std::string t = text::trim(line);
+    re2::StringPiece step, steps, what;
+    if (RE2::PartialMatch(t, stepRe, &step, &steps, &what)) {
+      a.step = readCount(step);
+      a.steps = readCount(steps);
+      a.stepText = std::string(what);
+    }
+  }
+  a.lines.emplace_back();
+}
+
+// Adds s to the screen lines; called with mu held. An unfinished character at
+// the end of s goes to a.pending.
+void addLines(App& a, std::string_view s) {
+  std::string* cur = &a.lines.back();
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t j = i;
+    while (j < s.size() && plain(s[j])) j++;
+    cur->append(s.data() + i, j - i);
+    if (j == s.size()) break;
+    i = j;
+    size_t n = 1;
+    switch (s[i]) {
+      case '\t':
+        cur->append(4, ' ');
+        break;
+      case '\r':
+        cur->clear();
+        break;
+      case '\n':
+        endLine(a);
+        cur = &a.lines.back();
+        break;
+      default:
+        switch (sequence(s, i, n)) {
+          case Utf::ok:
+            cur->append(s.substr(i, n));
+            break;
+          case Utf::bad:
+            n = 1;
+            cur->append(replacement);
+            break;
+          case Utf::cut:
+            a.pending.assign(s.substr(i));
+            return;
+        }
+    }
+    i += n;
+  }
+}
+
+}  // namespace
+
+void App::out(std::string_view s, std::FILE* logf) {
+  if (logf) writeTranscript(logf, s);
+  std::lock_guard<std::mutex> l(mu);
+  std::string joined;
+  if (!pending.empty()) {
+    joined = pending;
+    joined.append(s);
+    pending.clear();
+    s = joined;
+  }
+  addLines(*this, s);
+  if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - maxLines);
+}
+
+void App::endOut() {
+  std::lock_guard<std::mutex> l(mu);
+  for (size_t i = 0; i < pending.size(); i++) lines.back().append(replacement);
+  pending.clear();
+}

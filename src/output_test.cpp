@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app.h"
+#include "build_log.h"
+#include "test_env.h"
+
+namespace {
+
+using Lines = std::deque<std::string>;
+
+// An App fresh from a build's reset, and a build log to read back.
+class Out : public ::testing::Test {
+ protected:
+  Out() {
+    a.stepText = "Getting the zemblo's source";
+    log = std::move(createBuildLog(tmp / "b.log").value);
+  }
+  // Everything written to the build log so far.
+  std::string logText() {
+    std::fflush(log.get());
+    return slurp(tmp / "b.log");
+  }
+
+  TempDir tmp;
+  App a;
+  LogFile log;
+};
+
+TEST_F(Out, TextWithoutLineFeedStaysInTheLineInProgress) {
+  a.out("Compil", log.get());
+  EXPECT_EQ(a.lines, Lines{"Compil"});
+  a.out("ing\nlin", log.get());
+  EXPECT_EQ(a.lines, (Lines{"Compiling", "lin"}));
+  a.out("\n\nend", log.get());
+  EXPECT_EQ(a.lines, (Lines{"Compiling", "lin", "", "end"}));
+  EXPECT_EQ(logText(), "Compiling\nlin\n\nend");
+}
+
+TEST_F(Out, CarriageReturnRedrawsTheLineAndReachesTheLogAsLineFeed) {
+  a.out("50%\r60%\r70%\n", log.get());
+  EXPECT_EQ(a.lines, (Lines{"70%", ""}));
+  EXPECT_EQ(logText(), "50%\n60%\n70%\n");
+}
+
+TEST_F(Out, TabIsFourSpacesWhereverItStands) {
+  a.out("\ta\t\tb\t", nullptr);
+  EXPECT_EQ(a.lines, Lines{"    a        b    "});
+}
+
+TEST_F(Out, ProgressLines) {
+  struct Case {
+    std::string line;
+    bool progress;
+    long long step, steps;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"   [3/10]   Compiling shaders  ", true, 3, 10, "Compiling shaders"},
+      {"[12/4] x", true, 12, 4, "x"},
+      {"[1/2]\tTabbed", true, 1, 2, "Tabbed"},  // the tab is four spaces by then
+      {"[99999999999999999999999/7] huge", true, LLONG_MAX, 7, "huge"},
+      {"[3/10]", false, 0, 0, ""},
+      {"[3/10]   ", false, 0, 0, ""},
+      {"[a/10] x", false, 0, 0, ""},
+      {"[3 of 10] x", false, 0, 0, ""},
+      {"[3/10 x", false, 0, 0, ""},
+      {"[-3/10] x", false, 0, 0, ""},
+      {"x [3/10] y", false, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    App b;
+    b.stepText = "first";
+    b.out(c.line + "\n", nullptr);
+    EXPECT_EQ(b.step, c.step);
+    EXPECT_EQ(b.steps, c.steps);
+    EXPECT_EQ(b.stepText, c.progress ? c.text : "first");
+  }
+  // The screen line keeps its spaces.
+  a.out("   [3/10]   Compiling shaders  \n", nullptr);
+  EXPECT_EQ(a.lines[0], "   [3/10]   Compiling shaders  ");
+}
+
+TEST_F(Out, OnlyFinishedLinesSetTheCounters) {
+  a.out("[2/5] Copying", nullptr);
+  EXPECT_EQ(a.steps, 0);
+  a.out(" files\n[3/5] Half", nullptr);
+  EXPECT_EQ(a.step, 2);
+  EXPECT_EQ(a.stepText, "Copying files");
+  a.out("\r[4/5] Linking\n", nullptr);  // the line was redrawn before it ended
+  EXPECT_EQ(a.step, 4);
+  EXPECT_EQ(a.stepText, "Linking");
+}
+
+TEST_F(Out, KeepsTheNewest5000Lines) {
+  std::string s;
+  for (int i = 1; i <= 5001; i++) s += "line " + std::to_string(i) + "\n";
+  a.out(s.substr(0, 20000), nullptr);  // in two calls, the cut inside a line
+  a.out(s.substr(20000) + "partial", nullptr);
+  ASSERT_EQ(a.lines.size(), 5000u);
+  EXPECT_EQ(a.lines.front(), "line 3");
+  EXPECT_EQ(a.lines[4998], "line 5001");
+  EXPECT_EQ(a.lines.back(), "partial");
+}
+
+TEST_F(Out, InvalidBytesShowAsReplacementAndReachTheLogUnchanged) {
+  a.out(
+      "a\xff"
+      "b\xc3(\xe2\x82x\xed\xa0\x80\n",
+      log.get());
+  EXPECT_EQ(a.lines[0],
+            "a\uFFFD"
+            "b\uFFFD(\uFFFD\uFFFDx\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(logText(),
+            "a\xff"
+            "b\xc3(\xe2\x82x\xed\xa0\x80\n");
+}
+
+TEST_F(Out, CharacterSplitBetweenChunksIsKeptWhole) {
+  a.out("caf\xc3", log.get());
+  EXPECT_EQ(a.lines, Lines{"caf"});
+  a.out("\xa9 \xf0\x9f", log.get());
+  a.out("\x8e", log.get());
+  a.out("\xae!\n", log.get());
+  EXPECT_EQ(a.lines, (Lines{"caf\u00e9 \U0001F3AE!", ""}));
+  EXPECT_EQ(logText(), "caf\u00e9 \U0001F3AE!\n");
+  // A held lead byte whose next chunk does not continue it is one bad character.
+  a.out("\xc3", nullptr);
+  a.out("A\n", nullptr);
+  EXPECT_EQ(a.lines[1], "\uFFFDA");
+}
+
+TEST_F(Out, EndOutTurnsAHeldCharacterIntoReplacements) {
+  a.out("x\xe2\x82", nullptr);
+  EXPECT_EQ(a.lines, Lines{"x"});
+  a.endOut();
+  EXPECT_EQ(a.lines, Lines{"x\uFFFD\uFFFD"});
+  EXPECT_TRUE(a.pending.empty());
+  a.endOut();  // nothing held: nothing changes
+  EXPECT_EQ(a.lines, Lines{"x\uFFFD\uFFFD"});
+}
+
+}  // namespace

@@ -1,4 +1,0 @@
-// Placeholders until the build run lands.
-#include "app.h"
-
-void App::build() {}

@@ -1,0 +1,108 @@
+#include "releases.h"
+
+#include <vector>
+
+#include "http.h"
+#include "http_url.h"
+#include "json_read.h"
+
+namespace {
+
+using jsonr::json;
+
+// One element of the releases list; other keys of the answer are ignored.
+struct releaseRecord {
+  std::string Tag;     // "tag_name"
+  std::string URL;     // "html_url"
+  bool Draft = false;  // "draft"
+};
+
+// The releases list decoded leniently: a body that is not a JSON list gives no
+// releases, and a value of the wrong type leaves its field empty.
+std::vector<releaseRecord> decodeReleases(std::string_view body) {
+  std::vector<releaseRecord> list;
+  Result<json> parsed = jsonr::parse(body);
+  if (parsed.err) return list;
+  jsonr::Decoder d;
+  d.list(parsed.value, list, "", [&d](const json& v, releaseRecord& r, const std::string& at) {
+    d.object(v, at,
+             {{"tag_name", [&](const json& x, const std::string& w) { d.text(x, r.Tag, w); }},
+              {"html_url", [&](const json& x, const std::string& w) { d.text(x, r.URL, w); }},
+              {"draft", [&](const json& x, const std::string& w) { d.boolean(x, r.Draft, w); }}});
+  });
+  return list;
+}
+
+std::string releasesURL(const std::string& repo) {
+  return http::bases().api + "/repos/" + repo + "/releases?per_page=5";
+}
+
+}  // namespace
+
+Result<std::string> get(const std::string& url) {
+  Result<std::string> r;
+  std::string body;
+  Result<http::Response> resp = http::get(url, 20, [&body](std::string_view piece) {
+    body.append(piece);
+    return true;
+  });
+  if (resp.err) {
+    r.err = resp.err;
+    return r;
+  }
+  if (resp.value.code != 200) {
+    r.err = Error::make(url + ": " + resp.value.status);
+    return r;
+  }
+  r.value = std::move(body);
+  return r;
+}
+
+std::pair<std::string, std::string> newer(std::string_view body, const std::string& version) {
+  for (const releaseRecord& r : decodeReleases(body)) {
+    if (r.Draft) continue;
+    if (r.Tag == version) return {};
+    return {r.Tag, r.URL};
+  }
+  return {};
+}
+
+std::pair<std::string, std::string> latest(const std::string& repo, const std::string& version) {
+  std::string body;
+  Result<http::Response> resp = http::get(releasesURL(repo), 5, [&body](std::string_view piece) {
+    body.append(piece);
+    return true;
+  });
+  if (resp.err || resp.value.code != 200) return {};
+  return newer(body, version);
+}
+
+Result<releaseInfo> release(const std::string& repo) {
+  Result<releaseInfo> r;
+  Result<std::string> list = get(releasesURL(repo));
+  if (list.err) {
+    r.err = list.err;
+    return r;
+  }
+  std::string tag = newer(list.value, "").first;
+  if (tag.empty()) {
+    r.err = Error::make(repo + " has no release yet");
+    return r;
+  }
+  Result<std::string> body =
+      get(http::bases().raw + "/" + repo + "/" + tag + "/launcher/launcher.json");
+  if (body.err) {
+    r.err = body.err;
+    return r;
+  }
+  Result<manifest> m = loadManifest(body.value);
+  r.value.m = std::move(m.value);
+  r.value.tag = tag;
+  r.err = m.err;
+  return r;
+}
+
+bool safeURL(const std::string& url) {
+  http::Address a = http::parseAddress(url);
+  return a.ok && (a.scheme == "https" || a.scheme == "http");
+}

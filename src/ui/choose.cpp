@@ -1,0 +1,75 @@
+// The target choice screen: one card per optional build target in a grid of
+// three columns, a click ticks or unticks it; select all or none, back, build.
+#include <algorithm>
+
+#include "app.h"
+#include "ui/canvas.h"
+
+namespace {
+
+constexpr double cardW = 266, cardH = 56;
+
+// The tick mark: two white strokes inside the box at (bx, by).
+void tickMark(App& a, Canvas& dst, double bx, double by) {
+  double k = a.k;
+  dst.line((bx + 5) * k, (by + 11) * k, (bx + 10) * k, (by + 16) * k, 2.5 * k, white);
+  dst.line((bx + 10) * k, (by + 16) * k, (bx + 17) * k, (by + 6) * k, 2.5 * k, white);
+}
+
+// One choice card at (x, y): face, tick box, label and note, and its hit.
+void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, double y) {
+  hit h{{int(x), int(y), int(x + cardW), int(y + cardH)}, [&a, id = c.ID] { a.toggle(id); }};
+  Colour faceC = panel;
+  auto [cx, cy] = a.cursorLogical();
+  if (h.holds(cx, cy)) {
+    faceC = lighten(panel, 12);
+    a.hover = true;
+  }
+  a.round(dst, x, y, cardW, cardH, 8, faceC);
+  double bx = x + 14, by = y + 17;
+  a.round(dst, bx, by, 22, 22, 5, ticked ? a.accent : edge);
+  if (ticked) tickMark(a, dst, bx, by);
+  double ty = c.Note.empty() ? y + 18 : y + 10;
+  a.text(dst, a.fit(c.Label, 16, bold, 206), x + 48, ty, 16, bold, ink);
+  if (!c.Note.empty())
+    a.text(dst, a.fit(c.Note, 12, regular, 206), x + 48, y + 32, 12, regular, dim);
+  a.nextHits.push_back(std::move(h));
+}
+
+}  // namespace
+
+void App::drawChoose(Canvas& dst) {
+  text(dst, "What to build", 36, 116, 24, bold, ink);
+  text(dst,
+       "Tick what you want. Each downloads its own toolchain the first time, so fewer is faster.",
+       36, 150, 14, regular, dim);
+  const std::vector<std::string> ticked = st.Picked.value_or(std::vector<std::string>{});
+  for (size_t i = 0; i < m.Choices.size(); i++) {
+    const choice& c = m.Choices[i];
+    bool on = std::find(ticked.begin(), ticked.end(), c.ID) != ticked.end();
+    choiceCard(*this, dst, c, on, 36 + 277.0 * double(i % 3), 180 + 64.0 * double(i / 3));
+  }
+  size_t n = m.picked(ticked).size();
+
+  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; });
+  bool all = n != m.Choices.size();
+  button(dst, 208, 518, 160, 40, all ? "Select all" : "Select none", false, true, [this, all] {
+    // Either way stale IDs (from an older manifest) go; "Select none" leaves no list.
+    st.Picked.reset();
+    if (!all) return;
+    st.Picked.emplace();
+    for (const choice& c : m.Choices) st.Picked->push_back(c.ID);
+  });
+  std::string label = n == 0 ? "Build" : "Build " + std::to_string(n);
+  button(dst, 664, 510, 200, 54, label, true, n > 0, [this] { build(); });
+}
+
+void App::toggle(const std::string& id) {
+  if (!st.Picked) st.Picked.emplace();
+  auto& ids = *st.Picked;
+  auto it = std::find(ids.begin(), ids.end(), id);
+  if (it == ids.end())
+    ids.push_back(id);
+  else
+    ids.erase(it);
+}

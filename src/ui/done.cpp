@@ -1,0 +1,23 @@
+// The done screen: one Play button per launcher, shortcuts, the build folder,
+// and the way back for a rebuild.
+#include "app.h"
+#include "launch.h"
+#include "ui/canvas.h"
+
+void App::drawDone(Canvas& dst) {
+  text(dst, "Ready to play", 36, 120, 24, bold, ink);
+  text(dst, fit("Built in " + repoDir(), 14, regular, 828), 36, 156, 14, regular, dim);
+  for (size_t i = 0; i < launchers.size(); i++) {
+    const std::string& p = launchers[i];
+    button(dst, 36, 196 + 72 * double(i), 420, 58, playLabel(p), true, true,
+           [this, p] { play(p); });
+  }
+  button(dst, 614, 196, 250, 42, "Add shortcuts to the desktop", false, true,
+         [this] { desktop(); });
+  button(dst, 614, 250, 250, 42, "Open the build folder", false, true,
+         [dir = repoDir()] { open(dir); });
+  bool newer = !st.Built.empty() && st.Built != commit;
+  button(dst, 614, 304, 250, 42, newer ? "Update to this version" : "Rebuild", false, true,
+         [this] { scr = scStart; });
+  text(dst, "In the game: F11 is fullscreen, F12 changes the scaling.", 36, 506, 14, regular, dim);
+}

@@ -1,0 +1,46 @@
+// The failure screen: the reason, the tail of the output, and the ways on.
+#include <deque>
+
+#include "app.h"
+#include "launch.h"
+#include "text.h"
+#include "ui/canvas.h"
+
+namespace {
+
+// The 12 most recent lines that hold more than white space, oldest first,
+// without their trailing spaces.
+std::deque<std::string> tail(const std::deque<std::string>& lines) {
+  std::deque<std::string> out;
+  for (auto it = lines.rbegin(); it != lines.rend() && out.size() < 12; ++it) {
+    std::string_view s = *it;
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    if (!text::trim(s).empty()) out.emplace_front(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+void App::drawFail(Canvas& dst) {
+  text(dst, "The build stopped", 36, 120, 24, bold, bad);
+  std::vector<std::string> why = wrap(reason, 16, regular, 828);
+  for (size_t i = 0; i < why.size(); i++)
+    text(dst, why[i], 36, 160 + 24 * double(i), 16, regular, ink);
+  double y = 160 + 24 * double(why.size());
+
+  double top = std::max(220.0, y + 8);
+  // A reason so long that the panel would end above its top leaves no panel.
+  if (top < 506) round(dst, 36, top, 828, 506 - top, 8, logPanel);
+  std::deque<std::string> t = tail(lines);
+  for (size_t j = 0; j < t.size(); j++) {
+    double ly = top + 12 + 16.5 * double(j);
+    if (ly >= 490) break;
+    text(dst, fit(t[j], 12, mono, 796), 52, ly, 12, mono, dim);
+  }
+
+  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; });
+  button(dst, 208, 518, 160, 40, "Open the log", false, !logPath.empty(),
+         [p = logPath] { open(p); });
+  button(dst, 664, 518, 200, 40, "Try again", true, true, [this] { build(); });
+}

@@ -1,0 +1,36 @@
+// The all-games picker: a row of platform filters and a three-column grid of
+// games, each marked when it was built before.
+#include "app.h"
+#include "picker.h"
+#include "ui/canvas.h"
+
+namespace {
+
+// The filter row at y 110: "All games", then the platforms, most games first.
+void filterRow(App& a, Canvas& dst) {
+  std::vector<std::string> values{""};
+  for (std::string& p : platforms(*a.games)) values.push_back(std::move(p));
+  double x = 36;
+  for (const std::string& p : values) {
+    std::string label = p.empty() ? "All games" : p;
+    double w = a.width(label, 15, regular) + 28;
+    a.button(dst, x, 110, w, 32, label, p == a.plat, true, [&a, p] { a.plat = p; });
+    x += w + 8;
+  }
+}
+
+}  // namespace
+
+void App::drawPick(Canvas& dst) {
+  if (!games) return;
+  filterRow(*this, dst);
+  int n = 0;
+  for (size_t i = 0; i < games->size(); i++) {
+    const entry& e = (*games)[i];
+    if (!plat.empty() && plat != e.Platform) continue;
+    double x = 36 + (n % 3) * 280.0, y = 158 + (n / 3) * 38.0;
+    button(dst, x, y, 268, 32, fit(e.Title, 15, regular, 228), false, true, [this, e] { pick(e); });
+    if (i < isBuilt.size() && isBuilt[i]) dot(dst, x + 14, y + 16, good);
+    n++;
+  }
+}

@@ -1,0 +1,47 @@
+// The progress screen: the current step, the bar with its moving highlight, the
+// time so far, the last lines of output on request, and Cancel.
+#include <algorithm>
+
+#include "app.h"
+#include "build_log.h"
+#include "log.h"
+#include "ui/canvas.h"
+
+namespace {
+
+// How much of the bar is filled: the running step counts as not done, and the
+// bar never shows less than 2%. No upper bound: a step past the count overflows.
+double fraction(long long step, long long steps) {
+  if (steps <= 0) return 0.02;
+  return std::max(0.02, (double(step) - 1) / double(steps));
+}
+
+}  // namespace
+
+void App::drawWork(Canvas& dst) {
+  text(dst, "Building your zemblo", 36, 120, 24, bold, ink);
+  std::string line =
+      steps > 0 ? format("Step %lld of %lld:  %s", step, steps, stepText.c_str()) : stepText;
+  text(dst, fit(line, 16, regular, 828), 36, 162, 16, regular, ink);
+
+  double bw = fraction(step, steps) * 828;
+  round(dst, 36, 196, 828, 14, 7, panel);
+  round(dst, 36, 196, bw, 14, 7, accent);
+  round(dst, 36 + double(frame % 90) / 90 * bw, 196, std::min(60.0, bw), 14, 7,
+        lighten(accent, 50));
+
+  text(dst,
+       elapsedText(secondsSince(start)) +
+           " so far. The first build is long; you can leave it running.",
+       36, 222, 14, regular, dim);
+
+  if (details) {
+    round(dst, 36, 256, 828, 250, 8, logPanel);
+    size_t first = lines.size() > 14 ? lines.size() - 14 : 0;
+    for (size_t j = 0; first + j < lines.size(); j++)
+      text(dst, fit(lines[first + j], 12, mono, 796), 52, 268 + 16.5 * double(j), 12, mono, dim);
+  }
+  button(dst, 36, 518, 160, 40, details ? "Hide details" : "Show details", false, true,
+         [this] { details = !details; });
+  button(dst, 704, 518, 160, 40, "Cancel", false, true, [this] { cancel(); });
+}

@@ -1,0 +1,122 @@
+// Unpacking a source archive without its top folder, one streamed entry at a time.
+#include <zip.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "fetch.h"
+#include "outfile.h"
+#include "paths.h"
+
+namespace {
+
+struct ZipCloser {
+  void operator()(zip_t* z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+  void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// What the archive records about one entry.
+struct EntryKind {
+  bool dir = false;
+  bool symlink = false;
+  unsigned perm = 0;  // Unix permission bits, 0 when the archive records none
+};
+
+// The zip "version made by" systems whose external attributes carry a Unix mode
+// (Unix, macOS) and those that carry MS-DOS attributes (FAT, NTFS, VFAT).
+bool unixMade(zip_uint8_t os) {
+  return os == 3 || os == 19;
+}
+bool dosMade(zip_uint8_t os) {
+  return os == 0 || os == 10 || os == 11 || os == 14;
+}
+
+EntryKind entryKind(zip_t* za, zip_uint64_t i, std::string_view name) {
+  EntryKind k;
+  zip_uint8_t os = 0;
+  zip_uint32_t attr = 0;
+  if (zip_file_get_external_attributes(za, i, 0, &os, &attr) == 0) {
+    if (unixMade(os)) {
+      unsigned mode = attr >> 16;
+      k.dir = (mode & 0170000) == 0040000;
+      k.symlink = (mode & 0170000) == 0120000;
+      k.perm = mode & 0777;
+    } else if (dosMade(os)) {
+      k.dir = (attr & 0x10) != 0;
+    }
+  }
+  if (name.ends_with('/')) k.dir = true;
+  return k;
+}
+
+Error zipError(zip_error_t* e) {
+  Error r = Error::make(zip_error_strerror(e));
+  zip_error_fini(e);
+  return r;
+}
+
+// Writes entry i of the archive to p with exactly the permission mode; the
+// reader checks the entry's CRC-32 when its end is reached.
+Error extract(zip_t* za, zip_uint64_t i, const std::string& p, unsigned mode, std::span<char> buf) {
+  std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(za, i, 0));
+  if (!in) return Error::make(zip_strerror(za));
+  Result<OutFile> out = OutFile::create(p, mode);
+  if (out.err) return out.err;
+  for (;;) {
+    zip_int64_t n = zip_fread(in.get(), buf.data(), buf.size());
+    if (n < 0) return Error::make(zip_file_strerror(in.get()));
+    if (n == 0) break;
+    Error e = out.value.write(std::string_view(buf.data(), size_t(n)));
+    if (e) return e;
+  }
+  Error e = out.value.setMode(mode);
+  Error c = out.value.close();
+  return e ? e : c;
+}
+
+}  // namespace
+
+Error unzip(const std::string& zipPath, const std::string& dest) {
+  int code = 0;
+  std::unique_ptr<zip_t, ZipCloser> za(zip_open(zipPath.c_str(), ZIP_RDONLY, &code));
+  if (!za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    return zipError(&e);
+  }
+  const std::string root = paths::clean(dest);
+  const std::string inside = root.ends_with(paths::sep) ? root : root + paths::sep;
+  std::vector<char> buf(256 * 1024);
+  std::string madeDir;  // the last parent folder known to exist
+  const zip_int64_t n = zip_get_num_entries(za.get(), 0);
+  for (zip_int64_t i = 0; i < n; i++) {
+    const char* raw = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+    if (!raw) return Error::make(zip_strerror(za.get()));
+    std::string_view name(raw);
+    size_t slash = name.find('/');
+    if (slash == std::string_view::npos || slash + 1 == name.size()) continue;
+    std::string rest(name.substr(slash + 1));
+    for (char& c : rest)
+      if (c == '/') c = paths::sep;
+    std::string target = paths::join(root, rest);
+    if (!target.starts_with(inside))
+      return Error::make(std::string(name) + ": a path outside the folder");
+    EntryKind kind = entryKind(za.get(), zip_uint64_t(i), name);
+    if (kind.dir) {
+      if (Error e = paths::mkdirAll(target, 0755)) return e;
+      continue;
+    }
+    if (kind.symlink) continue;
+    std::string parent = paths::dir(target);
+    if (parent != madeDir) {
+      if (Error e = paths::mkdirAll(parent, 0755)) return e;
+      madeDir = parent;
+    }
+    Error e = extract(za.get(), zip_uint64_t(i), target, 0644 | (kind.perm & 0111), buf);
+    if (e) return e;
+  }
+  return Error();
+}

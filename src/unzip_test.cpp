@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "fetch.h"
+#include "paths.h"
+#include "test_env.h"
+#include "zip_builder.h"
+
+namespace {
+
+unsigned modeOf(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+// Sets the file-creation mask for one test.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t m) : old_(::umask(m)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+class Unzip : public ::testing::Test {
+ protected:
+  // Writes the entries to an archive and unpacks it into dest.
+  Error unpack(const std::vector<ZipEntry>& entries) {
+    EXPECT_FALSE(writeZip(zip, entries));
+    return unzip(zip, dest);
+  }
+  TempDir dir;
+  std::string zip = dir / "a.zip";
+  std::string dest = dir / "out/dest";
+};
+
+TEST_F(Unzip, StripsTheTopFolderAndSkipsNamesWithoutOne) {
+  ASSERT_FALSE(unpack({dirEntry("top/"), dirEntry("top/src/"), fileEntry("top/src/a.c", "a"),
+                       fileEntry("loose", "l"), fileEntry("top/b.txt", "b")}));
+  EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"b.txt", "src"}));
+  EXPECT_EQ(paths::readFile(dest + "/src/a.c").value, "a");
+  EXPECT_FALSE(exists(dest + "/top"));
+  EXPECT_FALSE(exists(dir / "out/loose"));
+}
+
+TEST_F(Unzip, MakesParentFoldersForFilesWithoutFolderEntries) {
+  ASSERT_FALSE(unpack({fileEntry("top/a/b/c.txt", "c")}));
+  EXPECT_EQ(paths::readFile(dest + "/a/b/c.txt").value, "c");
+}
+
+TEST_F(Unzip, RefusesEntriesOutsideTheFolder) {
+  for (const char* bad : {"top/../x", "top/a/..", "top/../../x", "top/a/../../x", "top/.."}) {
+    SCOPED_TRACE(bad);
+    Error e =
+        unpack({fileEntry("top/first", "1"), fileEntry(bad, "evil"), fileEntry("top/after", "2")});
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e.text(), std::string(bad) + ": a path outside the folder");
+    EXPECT_TRUE(exists(dest + "/first"));   // entries before it stay
+    EXPECT_FALSE(exists(dest + "/after"));  // none after it
+    EXPECT_FALSE(exists(dir / "out/x"));
+    EXPECT_FALSE(exists(dir / "x"));
+  }
+}
+
+TEST_F(Unzip, DotDotInsideTheFolderIsResolved) {
+  ASSERT_FALSE(unpack({fileEntry("top/a/../b", "b")}));
+  EXPECT_EQ(paths::readFile(dest + "/b").value, "b");
+  EXPECT_FALSE(exists(dest + "/a"));
+}
+
+TEST_F(Unzip, SkipsSymbolicLinks) {
+  ASSERT_FALSE(unpack({dirEntry("top/"), linkEntry("top/link", "/etc/passwd"),
+                       linkEntry("top/dirlink", ".."), fileEntry("top/f", "f")}));
+  EXPECT_FALSE(exists(dest + "/link"));
+  EXPECT_FALSE(exists(dest + "/dirlink"));
+  EXPECT_TRUE(exists(dest + "/f"));
+}
+
+TEST_F(Unzip, FilesGet0644PlusTheExecuteBitsWhateverTheMask) {
+  ScopedUmask mask(077);
+  struct {
+    const char* name;
+    unsigned recorded, want;
+  } cases[] = {{"top/run", 0755, 0755}, {"top/secret", 0600, 0644}, {"top/ro", 0444, 0644},
+               {"top/own", 0700, 0744}, {"top/odd", 04751, 0755},   {"top/none", 0, 0644}};
+  std::vector<ZipEntry> entries;
+  for (const auto& c : cases) entries.push_back(fileEntry(c.name, "x", c.recorded));
+  ASSERT_FALSE(unpack(entries));
+  for (const auto& c : cases)
+    EXPECT_EQ(modeOf(dest + "/" + std::string(c.name).substr(4)), c.want) << c.name;
+}
+
+TEST_F(Unzip, FoldersGet0755WhateverTheyRecord) {
+  ScopedUmask mask(022);
+  ASSERT_FALSE(unpack({dirEntry("top/", 0700), dirEntry("top/private/", 0700),
+                       dirEntry("top/open/", 0777), fileEntry("top/implicit/f", "f")}));
+  EXPECT_EQ(modeOf(dest), 0755u);
+  EXPECT_EQ(modeOf(dest + "/private"), 0755u);
+  EXPECT_EQ(modeOf(dest + "/open"), 0755u);
+  EXPECT_EQ(modeOf(dest + "/implicit"), 0755u);
+}
+
+TEST_F(Unzip, OverwritesAnEarlierCopyAndKeepsOtherFiles) {
+  ASSERT_FALSE(paths::mkdirAll(dest + "/src"));
+  ASSERT_FALSE(paths::writeFile(dest + "/src/a.c", "old and longer contents", 0600));
+  ASSERT_FALSE(paths::writeFile(dest + "/src/built.o", "keep", 0644));
+  ASSERT_FALSE(unpack({fileEntry("top/src/a.c", "new", 0755)}));
+  EXPECT_EQ(paths::readFile(dest + "/src/a.c").value, "new");
+  EXPECT_EQ(modeOf(dest + "/src/a.c"), 0755u);
+  EXPECT_EQ(paths::readFile(dest + "/src/built.o").value, "keep");
+}
+
+TEST_F(Unzip, DamagedEntryFailsTheCrcCheck) {
+  ZipEntry damaged = fileEntry("top/b", "the original contents of b");
+  damaged.store = true;
+  ASSERT_FALSE(writeZip(zip, {fileEntry("top/a", "a"), damaged}));
+  std::string bytes = paths::readFile(zip).value;
+  size_t at = bytes.find("original");
+  ASSERT_NE(at, std::string::npos);
+  bytes[at] = 'O';
+  ASSERT_FALSE(paths::writeFile(zip, bytes, 0644));
+  Error e = unzip(zip, dest);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.text(), "CRC error");
+  EXPECT_EQ(paths::readFile(dest + "/a").value, "a");
+}
+
+TEST_F(Unzip, NotAnArchive) {
+  ASSERT_FALSE(paths::writeFile(zip, "plain text, no archive", 0644));
+  Error e = unzip(zip, dest);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.text(), "Not a zip archive");
+  EXPECT_TRUE(unzip(dir / "missing.zip", dest));
+}
+
+TEST_F(Unzip, DestinationWithTrailingSeparator) {
+  ASSERT_FALSE(writeZip(zip, {fileEntry("top/f", "f")}));
+  ASSERT_FALSE(unzip(zip, dest + "/"));
+  EXPECT_TRUE(exists(dest + "/f"));
+}
+
+}  // namespace

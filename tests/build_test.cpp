@@ -1,0 +1,361 @@
+// Whole builds, offline: the fake code host serves the sources, the setup runs
+// in a real pty, and the App is driven by Update as the frame loop would.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <regex>
+#include <thread>
+
+#include "app.h"
+#include "build_log.h"
+#include "fake_host.h"
+#include "log.h"
+#include "paths.h"
+#include "test_env.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string project = "quarnvale/tq-zemblo";
+const std::string assets = "quarnvale/tq-assets";
+
+// Waits until cond holds; false after the deadline.
+bool waitFor(const std::function<bool()>& cond, std::chrono::seconds limit = 60s) {
+  auto end = Clock::now() + limit;
+  while (!cond()) {
+    if (Clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+// Whether the process is gone (a zombie no longer runs anything either).
+bool gone(long pid) {
+  if (::kill(pid_t(pid), 0) != 0) return true;
+  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  size_t paren = stat.rfind(')');
+  return paren != std::string::npos && stat.size() > paren + 2 && stat[paren + 2] == 'Z';
+}
+
+// The message of the launcher log's last line, without its time.
+std::string lastNote() {
+  std::string t = slurp(::logPath());
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  t = t.substr(t.rfind('\n') + 1);
+  return t.substr(t.find(' ') + 1);
+}
+
+class Build : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    http::setBases(host.bases());
+    auto made = newApp(false);
+    ASSERT_FALSE(made.err) << made.err.text();
+    app = std::move(made.value);
+    game = home.dir / "My Games/Test Quest";
+    paths::mkdirAll(game);
+    paths::writeFile(paths::join(game, "tq.exe"), "", 0644);
+    app->load(testManifest());
+    app->st.Game = game;
+    root = app->st.Root;
+    commit = app->commit;
+  }
+  void TearDown() override {
+    app.reset();
+    http::setBases(http::Bases());
+  }
+
+  static manifest testManifest() {
+    manifest m;
+    m.Title = "Test Quest";
+    m.Repo = project;
+    m.Game.Name = "Test Quest";
+    m.Game.Files = {"tq.exe"};
+    m.Setup["default"] = {"sh", "setup.sh", "--game", "{game}", "--targets", "{choices}"};
+    m.Play = "* (zemblo).*";
+    m.Choices = {{"host", "This computer", ""}, {"web", "Web browser", ""}};
+    return m;
+  }
+  // The project's archive with this setup script.
+  void serveSetup(const std::string& script) {
+    host.archive(project, commit,
+                 {dirEntry("tq-zemblo-x/"), fileEntry("tq-zemblo-x/setup.sh", script, 0755)});
+  }
+  std::string projectPath() const { return FakeHost::archivePath(project, commit); }
+
+  bool running() {
+    std::lock_guard<std::mutex> l(app->mu);
+    return app->buildRunning;
+  }
+  // Ticks until the build task has ended and its queued closure has run.
+  void runToEnd(std::chrono::seconds limit = 60s) {
+    ASSERT_TRUE(waitFor(
+        [this] {
+          app->Update();
+          return !running();
+        },
+        limit))
+        << "the build did not end";
+  }
+  bool linesHave(const std::string& needle) {
+    std::lock_guard<std::mutex> l(app->mu);
+    for (const std::string& s : app->lines)
+      if (s.find(needle) != std::string::npos) return true;
+    return false;
+  }
+  std::string buildLog() { return slurp(app->logPath); }
+  std::string repoDir() { return paths::join(root, "tq-zemblo"); }
+  // The exit code in the build log's trailer.
+  std::string trailerCode() {
+    std::smatch m;
+    std::string log = buildLog();
+    if (!std::regex_search(log, m, std::regex("\n== exit code (-?\\d+) after \\d+s\n$")))
+      return "none";
+    return m[1];
+  }
+
+  IsolatedHome home;
+  FakeHost host;
+  std::unique_ptr<App> app;
+  std::string game, root, commit;
+};
+
+TEST_F(Build, AWholeBuild) {
+  host.archiveDir(project, commit, ZEMBLO_SOURCE_DIR "/tests/fixtures/build_project",
+                  "tq-zemblo-" + commit);
+  host.archiveDir(assets, "v2", ZEMBLO_SOURCE_DIR "/tests/fixtures/build_assets", "tq-assets-v2");
+  app->m.Sources = {{assets, "v2", "tq-assets"}};
+  app->m.Setup["default"].push_back("--both={game}:{choices}");
+  app->st.Picked = {"web", "host", "nothing"};
+
+  app->build();
+  EXPECT_EQ(app->scr, scWork);
+  runToEnd();
+
+  EXPECT_EQ(app->scr, scDone);
+  EXPECT_EQ(app->reason, "");
+  EXPECT_EQ(app->launchers, (std::vector<std::string>{repoDir() + "/Editor (zemblo).sh",
+                                                      repoDir() + "/Play (zemblo).sh"}));
+  EXPECT_EQ(app->st.Built, commit);
+  EXPECT_NE(slurp(app->stPath).find("\"built\": \"" + commit + "\""), std::string::npos);
+  EXPECT_EQ(slurp(repoDir() + "/args.txt"),
+            "--game\n" + game + "\n--targets\nhost,web\n--both=" + game + ":host,web\n");
+  EXPECT_EQ(app->step, 3);
+  EXPECT_EQ(app->steps, 3);
+  EXPECT_EQ(app->stepText, "Making launchers");
+  EXPECT_TRUE(linesHave("green text"));
+  EXPECT_TRUE(linesHave("70%"));
+  EXPECT_FALSE(linesHave("50%"));
+
+  std::string name = paths::base(app->logPath);
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(tq-zemblo-\d{8}-\d{6}\.log)"))) << name;
+  EXPECT_EQ(paths::dir(app->logPath), paths::join(root, "logs"));
+  std::string log = buildLog();
+  std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
+                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nDownloading " +
+                     project + " (" + commit + ")\nDownloading " + assets +
+                     " (v2)\n\n> sh setup.sh --game " + game +
+                     " --targets host,web --both=" + game +
+                     ":host,web\n[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
+                     "50%\n60%\n70%\n[3/3] Making launchers\nDone.\n";
+  EXPECT_EQ(log.substr(0, want.size()), want);
+  EXPECT_TRUE(std::regex_match(log.substr(std::min(want.size(), log.size())),
+                               std::regex("\n== exit code 0 after \\ds\n")))
+      << log;
+  EXPECT_EQ(lastNote(), "setup exit 0:  (its output: " + app->logPath + ")");
+}
+
+TEST_F(Build, EndingsAndTheirReasons) {
+  struct Case {
+    std::string script;
+    std::string reason;
+    std::string code;
+  };
+  const Case cases[] = {
+      {"echo 'Error: Setup stopped:   the game files are incomplete.  '\nexit 3",
+       "The game files are incomplete.", "3"},
+      {"echo 'Setup stopped: \u00e9crit trop t\u00f4t'\nexit 1", "\u00c9crit trop t\u00f4t", "1"},
+      {"echo 'Setup stopped:'\nexit 2", "The setup ended with exit code 2.", "2"},
+      {"echo 'Setup stopped: first'\necho 'Setup stopped: second'\nexit 1", "Second", "1"},
+      {"echo 'Setup stopped: no launchers'\necho more\nexit 0", "No launchers", "0"},
+      {"echo fine", "", "0"},
+      {"exit 7", "The setup ended with exit code 7.", "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    serveSetup("#!/bin/sh\n" + c.script + "\n");
+    app->build();
+    runToEnd();
+    EXPECT_EQ(app->scr, scFail);
+    EXPECT_EQ(app->reason, c.reason);
+    EXPECT_EQ(trailerCode(), c.code);
+    EXPECT_EQ(lastNote(),
+              "setup exit " + c.code + ": " + c.reason + " (its output: " + app->logPath + ")");
+  }
+}
+
+TEST_F(Build, NothingTickedLeavesTheChoicesEmpty) {
+  app->m.Setup["default"] = {"sh", "setup.sh", "--both={game}:{choices}"};
+  serveSetup("#!/bin/sh\necho \"got $1\"\n");
+  app->build();
+  runToEnd();
+  EXPECT_TRUE(linesHave("got --both=" + game + ":"));
+  EXPECT_FALSE(linesHave("{choices}"));
+}
+
+TEST_F(Build, FailuresBeforeTheSetup) {
+  // The project's archive is missing: one download line, the error, no more.
+  app->m.Sources = {{assets, "v2", "tq-assets"}};
+  app->build();
+  runToEnd();
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_EQ(app->reason,
+            "Could not download " + project + ". Check the internet connection and try again.");
+  ASSERT_EQ(app->lines.size(), 3u);
+  EXPECT_EQ(app->lines[0], "Downloading " + project + " (" + commit + ")");
+  EXPECT_EQ(app->lines[1], "downloading " + project + ": 404 Not Found");
+  EXPECT_EQ(host.count(FakeHost::archivePath(assets, "v2")), 0);
+  EXPECT_EQ(trailerCode(), "-1");
+
+  // No setup command for this system.
+  serveSetup("#!/bin/sh\n");
+  app->m.Sources.clear();
+  app->m.Setup = {{"windows", {"powershell", "setup.ps1"}}};
+  app->build();
+  runToEnd();
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_EQ(app->reason, "This installer has no setup command for linux.");
+  EXPECT_EQ(app->lines.back(), "");
+  EXPECT_EQ(app->lines.size(), 2u);  // the download line only
+  EXPECT_EQ(trailerCode(), "-1");
+
+  // A setup that cannot start.
+  app->m.Setup = {{"default", {"no-such-setup-program", "x"}}};
+  app->build();
+  runToEnd();
+  const std::string err = "exec: \"no-such-setup-program\": executable file not found in $PATH";
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_EQ(app->reason, "Could not start the setup: " + err);
+  EXPECT_TRUE(linesHave("> no-such-setup-program x"));
+  EXPECT_TRUE(linesHave(err));
+  EXPECT_EQ(trailerCode(), "-1");
+  EXPECT_EQ(lastNote(), "setup exit -1: Could not start the setup: " + err +
+                            " (its output: " + app->logPath + ")");
+}
+
+TEST_F(Build, FoldersOutsideTheBuildRootAreRefusedBeforeAnyDownload) {
+  struct Case {
+    std::string repo, dir, shown;
+  };
+  const Case cases[] = {
+      {assets, "../x", "../x"},     {assets, "a/../../x", "a/../../x"},
+      {assets, "/tmp/x", "/tmp/x"}, {assets, "", ""},
+      {assets, ".", "."},           {assets, "a/..", "a/.."},
+      {"quarnvale/..", "", ".."},  // the project's own folder
+  };
+  serveSetup("#!/bin/sh\ntouch ran\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.repo + " " + c.dir);
+    app->m.Repo = c.repo == assets ? project : c.repo;
+    app->m.Sources.clear();
+    if (c.repo == assets) app->m.Sources = {{assets, "v2", c.dir}};
+    app->build();
+    runToEnd();
+    EXPECT_EQ(app->scr, scFail);
+    EXPECT_EQ(app->lines[0], c.shown + ": a path outside the folder");
+    EXPECT_EQ(app->reason,
+              "Could not download " + c.repo + ". Check the internet connection and try again.");
+    EXPECT_EQ(host.total(), 0);
+    EXPECT_EQ(trailerCode(), "-1");
+  }
+  EXPECT_FALSE(paths::fileExists(repoDir() + "/ran"));
+}
+
+TEST_F(Build, NothingHappensWithoutTheGame) {
+  app->st.Game = home.dir / "elsewhere";
+  app->build();
+  EXPECT_EQ(app->scr, scStart);
+  EXPECT_FALSE(running());
+  EXPECT_EQ(app->logPath, "");
+  EXPECT_FALSE(paths::isDir(paths::join(root, "logs")));
+  EXPECT_EQ(host.total(), 0);
+}
+
+// A setup that prints a progress line and waits, with a child, to be killed.
+const std::string waitingSetup =
+    "#!/bin/sh\n"
+    "echo $$ >setup.pid\n"
+    "sleep 120 &\n"
+    "echo $! >child.pid\n"
+    "echo '[1/2] Waiting'\n"
+    "wait\n";
+
+TEST_F(Build, CancelDuringTheSetup) {
+  serveSetup(waitingSetup);
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  long setupPid = std::stol(slurp(repoDir() + "/setup.pid"));
+  long childPid = std::stol(slurp(repoDir() + "/child.pid"));
+
+  app->cancel();
+  EXPECT_EQ(app->scr, scStart);
+  EXPECT_EQ(app->msg, "Stopped. Build again to carry on: finished steps are kept.");
+  EXPECT_TRUE(gone(setupPid));
+  EXPECT_TRUE(gone(childPid));
+
+  runToEnd();
+  EXPECT_EQ(app->scr, scStart);  // no later screen change
+  EXPECT_EQ(trailerCode(), "-2");
+  EXPECT_EQ(app->reason, "The setup ended with exit code -2.");
+  EXPECT_EQ(lastNote(),
+            "setup exit -2: The setup ended with exit code -2. (its output: " + app->logPath + ")");
+}
+
+TEST_F(Build, CancelDuringADownloadThatStalls) {
+  serveSetup("#!/bin/sh\ntouch ran\n");
+  host.stall(projectPath(), 64, 600);
+  app->m.Sources = {{assets, "v2", "tq-assets"}};
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return host.count(projectPath()) == 1; }));
+  std::this_thread::sleep_for(200ms);  // into the stalled body
+
+  app->cancel();
+  EXPECT_EQ(app->scr, scStart);
+  runToEnd(20s);  // far below the stall: the transfer was aborted
+  EXPECT_EQ(app->scr, scStart);
+  EXPECT_EQ(trailerCode(), "-2");
+  EXPECT_EQ(host.count(FakeHost::archivePath(assets, "v2")), 0);
+  EXPECT_FALSE(linesHave("> sh"));
+  EXPECT_FALSE(paths::fileExists(repoDir() + "/ran"));
+  EXPECT_EQ(app->reason, "The setup ended with exit code -2.");
+}
+
+TEST_F(Build, ABuildPressedWhileACancelledOneEndsStartsAfterIt) {
+  // The first run waits; any later run finishes with a launcher.
+  serveSetup("[ -f first ] && { touch 'Go (zemblo).sh'; exit 0; }\ntouch first\n" + waitingSetup);
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  app->cancel();
+  app->build();  // the cancelled task has not ended yet
+  EXPECT_EQ(app->scr, scStart);
+  EXPECT_TRUE(app->buildQueued);
+
+  ASSERT_TRUE(waitFor([this] {
+    app->Update();
+    return app->scr == scWork;
+  }));
+  runToEnd();
+  EXPECT_EQ(app->scr, scDone);
+  EXPECT_EQ(app->launchers, std::vector<std::string>{repoDir() + "/Go (zemblo).sh"});
+  std::string log = slurp(::logPath());
+  size_t cancelled = log.find("setup exit -2:"), built = log.find("setup exit 0:");
+  EXPECT_NE(cancelled, std::string::npos);
+  EXPECT_NE(built, std::string::npos);
+  EXPECT_LT(cancelled, built);
+}
+
+}  // namespace

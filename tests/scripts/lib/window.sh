@@ -1,0 +1,79 @@
+# Shared by the real-window scripts that source it: a work folder removed at the
+# end with every process started here, the fake code host program, an Xvfb
+# server (lib/xvfb.sh), and pixels and clicks at window positions.
+# Needs BUILD (the build folder); sets work, url (the host) and DISPLAY.
+DASH=$'\xe2\x80\x94'  # the em dash of window titles
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/home/zemblo/logs/* "$work"/home/.config/zemblo-launcher/launcher.log; do
+    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+  done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command to succeed.
+within() {
+  local n=$1
+  shift
+  for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+# Starts the fake code host program with these arguments; sets url.
+start_host() {
+  "$BUILD/fake-code-host" "$@" >"$work/host.out" &
+  pids+=($!)
+  within 100 test -s "$work/host.out" || fail "the fake code host did not start"
+  url=$(head -1 "$work/host.out")
+}
+
+# Starts Xvfb on a display of its own choosing; sets DISPLAY.
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_window_server() {
+  start_xvfb "$work" || fail "Xvfb did not start"
+  pids+=("$XVFB_PID")
+}
+
+# The window's title as window managers read it (_NET_WM_NAME).
+title() { xdotool getwindowname "$win"; }
+# find_window CLASS TITLE: finds the window of that class and checks its title;
+# sets win, wx and wy.
+find_window() {
+  win=$(timeout 20 xdotool search --sync --classname "^$1\$" | head -1 || true)
+  [ -n "$win" ] || fail "no window of class $1"
+  [ "$(title)" = "$2" ] || fail "the window's title is $(title), expected $2"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  wx=$X wy=$Y
+}
+
+# The pixel at window position (x, y) as RRGGBB (the framebuffer is an XWD file).
+pixel() {
+  local fb=$work/Xvfb_screen0 h
+  read -r -a h < <(od -An -tu4 --endian=big -N 80 "$fb" | tr -s ' \n' ' ')
+  # header size, ..., bits per pixel [11], bytes per line [12], ..., colour count [19]
+  local off=$((h[0] + h[19] * 12 + (wy + $2) * h[12] + (wx + $1) * h[11] / 8))
+  od -An -tx1 -j "$off" -N 3 "$fb" | awk '{ print toupper($3 $2 $1) }'
+}
+is_pixel() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+# expect_pixel X Y RRGGBB WHAT [TENTHS]: waits (5 seconds by default) for the colour.
+expect_pixel() {
+  within "${5:-50}" is_pixel "$1" "$2" "$3" ||
+    fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
+}
+click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+
+# Ends the installer (pid in app) with SIGTERM and checks its exit code.
+stop_app() {
+  kill -TERM "$app"
+  local code=0
+  wait "$app" || code=$?
+  [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+}

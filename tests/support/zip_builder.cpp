@@ -1,0 +1,203 @@
+#include "zip_builder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "paths.h"
+
+namespace {
+
+constexpr zip_uint8_t kUnix = ZIP_OPSYS_UNIX;
+
+Error archiveError(zip_t* za) {
+  return Error::make(zip_strerror(za));
+}
+
+Error setMode(zip_t* za, zip_int64_t idx, unsigned type, unsigned mode) {
+  if (zip_file_set_external_attributes(za, zip_uint64_t(idx), 0, kUnix,
+                                       zip_uint32_t(type | (mode & 07777)) << 16) < 0)
+    return archiveError(za);
+  return Error();
+}
+
+Error add(zip_t* za, const ZipEntry& e) {
+  if (e.dir) {
+    zip_int64_t idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
+    if (idx < 0) return archiveError(za);
+    return setMode(za, idx, S_IFDIR, e.mode);
+  }
+  zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
+  if (!src) return archiveError(za);
+  zip_int64_t idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+  if (idx < 0) {
+    zip_source_free(src);
+    return archiveError(za);
+  }
+  if (e.store || e.symlink) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+  return e.symlink ? setMode(za, idx, S_IFLNK, 0777) : setMode(za, idx, S_IFREG, e.mode);
+}
+
+zip_t* create(const std::string& path, Error& err) {
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    err = Error::make(zip_error_strerror(&e));
+    zip_error_fini(&e);
+  }
+  return za;
+}
+
+Error finish(zip_t* za, Error err) {
+  if (err) {
+    zip_discard(za);
+    return err;
+  }
+  if (zip_close(za) < 0) {
+    Error e = archiveError(za);
+    zip_discard(za);
+    return e;
+  }
+  return Error();
+}
+
+// A source that asks FillFn for its bytes.
+struct Generated {
+  const FillFn* fill;
+  size_t index;
+  uint64_t size;
+  uint64_t offset = 0;
+  zip_error_t error;
+};
+
+zip_int64_t generate(void* ud, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+  auto* g = static_cast<Generated*>(ud);
+  switch (cmd) {
+    case ZIP_SOURCE_OPEN:
+      g->offset = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      uint64_t n = std::min<uint64_t>(len, g->size - g->offset);
+      (*g->fill)(g->index, g->offset, static_cast<char*>(data), size_t(n));
+      g->offset += n;
+      return zip_int64_t(n);
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* st = static_cast<zip_stat_t*>(data);
+      zip_stat_init(st);
+      st->size = g->size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(*st);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&g->error, data, len);
+    case ZIP_SOURCE_FREE:
+      zip_error_fini(&g->error);
+      delete g;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+      zip_error_set(&g->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+}  // namespace
+
+ZipEntry fileEntry(std::string name, std::string data, unsigned mode) {
+  return ZipEntry{std::move(name), std::move(data), mode};
+}
+
+ZipEntry dirEntry(std::string name, unsigned mode) {
+  ZipEntry e{std::move(name), "", mode};
+  e.dir = true;
+  return e;
+}
+
+ZipEntry linkEntry(std::string name, std::string target) {
+  ZipEntry e{std::move(name), std::move(target), 0777};
+  e.symlink = true;
+  return e;
+}
+
+Error writeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
+  Error err;
+  zip_t* za = create(path, err);
+  if (!za) return err;
+  for (const ZipEntry& e : entries) {
+    err = add(za, e);
+    if (err) break;
+  }
+  return finish(za, err);
+}
+
+Result<std::string> zipBytes(const std::vector<ZipEntry>& entries) {
+  Result<std::string> r;
+  std::string tmpl = paths::join(paths::tempDir(), "zipbuild-XXXXXX");
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) {
+    r.err = paths::sysError("mkstemp", tmpl);
+    return r;
+  }
+  ::close(fd);
+  r.err = writeZip(tmpl, entries);
+  if (!r.err) r = paths::readFile(tmpl);
+  ::unlink(tmpl.c_str());
+  return r;
+}
+
+std::vector<ZipEntry> entriesOf(const std::string& folder, const std::string& top) {
+  namespace fs = std::filesystem;
+  std::vector<ZipEntry> out{dirEntry(top + "/")};
+  std::vector<fs::path> all;
+  for (auto& it : fs::recursive_directory_iterator(folder)) all.push_back(it.path());
+  std::sort(all.begin(), all.end());
+  for (const fs::path& p : all) {
+    std::string name = top + "/" + p.lexically_relative(folder).generic_string();
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) continue;
+    if (S_ISLNK(st.st_mode))
+      out.push_back(linkEntry(name, fs::read_symlink(p).string()));
+    else if (S_ISDIR(st.st_mode))
+      out.push_back(dirEntry(name + "/", st.st_mode & 0777));
+    else
+      out.push_back(fileEntry(name, paths::readFile(p.string()).value, st.st_mode & 0777));
+  }
+  return out;
+}
+
+Error writeGeneratedZip(const std::string& path, const std::vector<GeneratedFile>& files,
+                        const FillFn& fill, bool store) {
+  Error err;
+  zip_t* za = create(path, err);
+  if (!za) return err;
+  for (size_t i = 0; i < files.size() && !err; i++) {
+    auto* g = new Generated{&fill, i, files[i].size, 0, {}};
+    zip_error_init(&g->error);
+    zip_source_t* src = zip_source_function(za, generate, g);
+    if (!src) {
+      zip_error_fini(&g->error);
+      delete g;
+      err = archiveError(za);
+      break;
+    }
+    zip_int64_t idx = zip_file_add(za, files[i].name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) {
+      zip_source_free(src);
+      err = archiveError(za);
+      break;
+    }
+    if (store) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+    err = setMode(za, idx, S_IFREG, files[i].mode);
+  }
+  return finish(za, err);
+}

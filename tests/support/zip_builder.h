@@ -1,0 +1,43 @@
+// Zip archives for tests and benchmarks, written with libzip: entries with Unix
+// modes, folders and symbolic links, from a list, from a folder on disk, or with
+// contents produced on demand so that a large archive never sits in memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+struct ZipEntry {
+  std::string name;      // the full name in the archive, e.g. "top/src/a.c"
+  std::string data;      // the file's contents, or the link's target
+  unsigned mode = 0644;  // Unix permission bits
+  bool dir = false;
+  bool symlink = false;
+  bool store = false;  // stored rather than deflated
+};
+
+ZipEntry fileEntry(std::string name, std::string data, unsigned mode = 0644);
+ZipEntry dirEntry(std::string name, unsigned mode = 0755);
+ZipEntry linkEntry(std::string name, std::string target);
+
+// Writes the entries, in order, to a new archive at path.
+Error writeZip(const std::string& path, const std::vector<ZipEntry>& entries);
+// The bytes of such an archive.
+Result<std::string> zipBytes(const std::vector<ZipEntry>& entries);
+// The entries for everything under folder (files, folders, links, with their
+// modes), named top + "/" + the relative path, folders first, in name order.
+std::vector<ZipEntry> entriesOf(const std::string& folder, const std::string& top);
+
+// A file whose contents are produced while the archive is written.
+struct GeneratedFile {
+  std::string name;
+  uint64_t size = 0;
+  unsigned mode = 0644;
+};
+// Fills buf with n bytes of file number `index` starting at `offset`.
+using FillFn = std::function<void(size_t index, uint64_t offset, char* buf, size_t n)>;
+Error writeGeneratedZip(const std::string& path, const std::vector<GeneratedFile>& files,
+                        const FillFn& fill, bool store);
