@@ -5,6 +5,7 @@
 
 #include <ctime>
 
+#include "manifest.h"
 #include "test_env.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(BuildLog, CreatedWith0666AndEmptiedWhenPresent) {
 }
 
 TEST(BuildLog, SystemAndArchitectureNames) {
-  EXPECT_STREQ(systemName(), "linux");
+  EXPECT_STREQ(systemName(), osKey);  // "linux" here, "windows" on Windows
 #if defined(__x86_64__)
   EXPECT_STREQ(archName(), "amd64");
 #elif defined(__aarch64__)

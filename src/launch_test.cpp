@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "paths.h"
+
 namespace {
 
 TEST(Slug, Cases) {
@@ -32,6 +34,7 @@ std::vector<std::string> keys(const std::string& entry) {
 }
 
 TEST(DesktopEntry, PlainLauncher) {
+  if (paths::sep != '/') GTEST_SKIP() << "POSIX paths: Windows makes .lnk shortcuts instead";
   EXPECT_EQ(desktopEntry("/home/p/zemblo/oszmar-zemblo/Skate (zemblo).sh"),
             "[Desktop Entry]\n"
             "Type=Application\n"
@@ -45,6 +48,7 @@ TEST(DesktopEntry, PlainLauncher) {
 }
 
 TEST(DesktopEntry, NamesThatWouldBreakTheFormatAreEscaped) {
+  if (paths::sep != '/') GTEST_SKIP() << "POSIX paths: Windows makes .lnk shortcuts instead";
   // A newline that would start an Exec key of its own, a variable, quotes, a field
   // code, a backtick, backslashes and other control characters.
   std::string p = "/g/a\tb\r\x01/Evil\nExec=x $HOME \"q\" 5% `id` a\\b (zemblo).sh";
