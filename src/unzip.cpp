@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "entry_path.h"
 #include "fetch.h"
 #include "outfile.h"
 #include "paths.h"
@@ -88,7 +89,6 @@ Error unzip(const std::string& zipPath, const std::string& dest) {
     return zipError(&e);
   }
   const std::string root = paths::clean(dest);
-  const std::string inside = root.ends_with(paths::sep) ? root : root + paths::sep;
   std::vector<char> buf(256 * 1024);
   std::string madeDir;  // the last parent folder known to exist
   const zip_int64_t n = zip_get_num_entries(za.get(), 0);
@@ -98,12 +98,9 @@ Error unzip(const std::string& zipPath, const std::string& dest) {
     std::string_view name(raw);
     size_t slash = name.find('/');
     if (slash == std::string_view::npos || slash + 1 == name.size()) continue;
-    std::string rest(name.substr(slash + 1));
-    for (char& c : rest)
-      if (c == '/') c = paths::sep;
-    std::string target = paths::join(root, rest);
-    if (!target.starts_with(inside))
-      return Error::make(std::string(name) + ": a path outside the folder");
+    Result<std::string> where = entryPath(root, name.substr(slash + 1), name);
+    if (where.err) return where.err;
+    const std::string& target = where.value;
     EntryKind kind = entryKind(za.get(), zip_uint64_t(i), name);
     if (kind.dir) {
       if (Error e = paths::mkdirAll(target, 0755)) return e;

@@ -1,0 +1,36 @@
+// Archive entries on Windows: the system drops trailing dots and spaces from
+// path elements, so ".. " leaves the folder although its text stays inside;
+// such entries, drives, data streams and device names are refused.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "entry_path.h"
+#include "paths.h"
+#include "test_env.h"
+#include "utf16_windows.h"
+#include "wine.h"
+
+TEST(EntryPathWindows, WhatTheSystemReadsOtherwiseIsRefused) {
+  TempDir d;
+  std::string root = paths::join(d.path(), "repo");
+  ASSERT_FALSE(paths::mkdirAll(root));
+  for (const char* rest :
+       {".. /evil.txt", "a/.. /../evil.txt", "a\\..\\..\\evil.txt", "C:/Windows/evil.txt",
+        "file.txt:stream", "dir./x", "aux.h", "sub/NUL"}) {
+    auto r = entryPath(root, rest, std::string("top/") + rest);
+    ASSERT_TRUE(r.err) << rest << " -> " << r.value;
+    EXPECT_EQ(r.err.text(), std::string("top/") + rest + ": a path outside the folder");
+  }
+  auto ok = entryPath(root, "src\\a.c", "top/src\\a.c");
+  ASSERT_FALSE(ok.err) << ok.err.text();
+  EXPECT_EQ(ok.value, root + "\\src\\a.c");
+
+  // Why: the text root\.. \evil.txt is inside, the file it makes is not.
+  SKIP_UNDER_WINE("it looks for a folder named \".. \" where Windows drops the space");
+  std::string tricky = root + "\\.. \\evil.txt";
+  HANDLE h = CreateFileW(widen(tricky).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_TRUE(paths::fileExists(paths::join(d.path(), "evil.txt")));
+}
