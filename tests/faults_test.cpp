@@ -126,8 +126,6 @@ class FaultsDisk : public Faults {
     if (::mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=256k") != 0)
       GTEST_SKIP() << "cannot mount a tmpfs: " << std::strerror(errno);
     mounted = true;
-    ASSERT_FALSE(paths::mkdirAll(mnt + "/tmp"));
-    home.env.set("TMPDIR", mnt + "/tmp");
     root = app->st.Root = mnt + "/root";
     app->stPath = mnt + "/state/tq-zemblo.json";
     app->save();
@@ -155,11 +153,19 @@ TEST_F(FaultsDisk, AFullFileSystemFailsTheBuildWithTheCauseAndKeepsTheStateFile)
   const std::string script = "#!/bin/sh\ntouch ran\n";
   const std::string full = "No space left on device";
 
-  // The archive does not fit.
-  newCommit("big");
+  // The archives are made in the usual temporary folder, then the build's moves.
   ZipEntry big = fileEntry("tq-zemblo-x/data", noise(1 << 20, 2));
   big.store = true;
-  host.serve(projectPath(), projectZip(script, big));
+  const std::string bigZip = projectZip(script, big);
+  const std::string zerosZip =
+      projectZip(script, fileEntry("tq-zemblo-x/data", std::string(1 << 20, 0)));
+  const std::string smallZip = projectZip(script, fileEntry("tq-zemblo-x/data", "small"));
+  ASSERT_FALSE(paths::mkdirAll(mnt + "/tmp"));
+  home.env.set("TMPDIR", mnt + "/tmp");
+
+  // The archive does not fit.
+  newCommit("big");
+  host.serve(projectPath(), bigZip);
   app->build();
   runToEnd();
   expectCleanDownloadFailure(full);
@@ -168,8 +174,7 @@ TEST_F(FaultsDisk, AFullFileSystemFailsTheBuildWithTheCauseAndKeepsTheStateFile)
 
   // The archive fits, what it holds does not.
   newCommit("unpacks-big");
-  host.serve(projectPath(),
-             projectZip(script, fileEntry("tq-zemblo-x/data", std::string(1 << 20, 0))));
+  host.serve(projectPath(), zerosZip);
   app->build();
   runToEnd();
   expectCleanDownloadFailure(full);
@@ -183,7 +188,7 @@ TEST_F(FaultsDisk, AFullFileSystemFailsTheBuildWithTheCauseAndKeepsTheStateFile)
   std::string filler = fill();
   app->st.Picked = std::vector<std::string>{"web"};
   newCommit("small");
-  serveSetup(script);
+  host.serve(projectPath(), smallZip);
   app->build();
   runToEnd();
   EXPECT_EQ(app->scr, scFail);
