@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "releases.h"
+#include "text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);
   auto [tag, page] = newer(body, "v0.4.0");
   if (tag == "v0.4.0") std::abort();  // an equal version is never news
-  if (safeURL(page) && page.rfind("http://", 0) != 0 && page.rfind("https://", 0) != 0)
+  std::string head = text::lower(page.substr(0, 8));
+  if (safeURL(page) && head.rfind("http://", 0) != 0 && head.rfind("https://", 0) != 0)
     std::abort();
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "http.h"
 #include "http_url.h"
 #include "json_read.h"
+#include "text.h"
 
 namespace {
 
@@ -103,6 +104,10 @@ Result<releaseInfo> release(const std::string& repo) {
 }
 
 bool safeURL(const std::string& url) {
+  // The text itself must read as a web address: a lenient parser also takes
+  // "https:/x", which the system's opener may read otherwise.
+  std::string head = text::lower(url.substr(0, 8));
+  if (head.rfind("https://", 0) != 0 && head.rfind("http://", 0) != 0) return false;
   http::Address a = http::parseAddress(url);
   return a.ok && (a.scheme == "https" || a.scheme == "http");
 }

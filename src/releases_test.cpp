@@ -76,7 +76,8 @@ TEST(SafeURL, OnlyHttpAndHttps) {
   EXPECT_TRUE(safeURL("https://github.com/quarnvale/x/releases/tag/v1"));
   EXPECT_TRUE(safeURL("http://example.com/x"));
   for (const char* bad : {"", "javascript:alert(1)", "file:///etc/passwd", "ftp://example.com/",
-                          "/local/path", "C:\\Windows\\calc.exe", "smb://host/share"})
+                          "/local/path", "C:\\Windows\\calc.exe", "smb://host/share",
+                          "https:/age/example.invalid/r"})
     EXPECT_FALSE(safeURL(bad)) << bad;
 }
 

@@ -59,23 +59,31 @@ Error zipError(zip_error_t* e) {
   return r;
 }
 
-// Writes entry i of the archive to p with exactly the permission mode; the
-// reader checks the entry's CRC-32 when its end is reached.
+// Copies an entry's contents to out; the reader checks the entry's CRC-32 when
+// its end is reached.
+Error copyEntry(zip_file_t* in, OutFile& out, std::span<char> buf) {
+  for (;;) {
+    zip_int64_t n = zip_fread(in, buf.data(), buf.size());
+    if (n < 0) return Error::make(zip_file_strerror(in));
+    if (n == 0) return Error();
+    if (Error e = out.write(std::string_view(buf.data(), size_t(n)))) return e;
+  }
+}
+
+// Writes entry i of the archive to p with exactly the permission mode. A file
+// cut short by a damaged entry or a failed write (a full disk) is removed, so
+// that no half file is taken for the archive's and no space stays taken.
 Error extract(zip_t* za, zip_uint64_t i, const std::string& p, unsigned mode, std::span<char> buf) {
   std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(za, i, 0));
   if (!in) return Error::make(zip_strerror(za));
   Result<OutFile> out = OutFile::create(p, mode);
   if (out.err) return out.err;
-  for (;;) {
-    zip_int64_t n = zip_fread(in.get(), buf.data(), buf.size());
-    if (n < 0) return Error::make(zip_file_strerror(in.get()));
-    if (n == 0) break;
-    Error e = out.value.write(std::string_view(buf.data(), size_t(n)));
-    if (e) return e;
-  }
-  Error e = out.value.setMode(mode);
+  Error e = copyEntry(in.get(), out.value, buf);
+  if (!e) e = out.value.setMode(mode);
   Error c = out.value.close();
-  return e ? e : c;
+  if (!e) e = c;
+  if (e) out.value.discard();
+  return e;
 }
 
 }  // namespace

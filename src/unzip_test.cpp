@@ -129,6 +129,7 @@ TEST_F(Unzip, DamagedEntryFailsTheCrcCheck) {
   ASSERT_TRUE(e);
   EXPECT_EQ(e.text(), "CRC error");
   EXPECT_EQ(paths::readFile(dest + "/a").value, "a");
+  EXPECT_FALSE(paths::fileExists(dest + "/b")) << "the damaged file was kept";
 }
 
 TEST_F(Unzip, NotAnArchive) {

@@ -1,0 +1,123 @@
+// The fixture of the whole-build tests: an App on a fake code host, a game
+// folder in an isolated home, and helpers that drive the build as the frame
+// loop would and read what it left behind.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <thread>
+
+#include "app.h"
+#include "fake_host.h"
+#include "log.h"
+#include "paths.h"
+#include "test_env.h"
+
+inline const std::string project = "quarnvale/tq-zemblo";
+inline const std::string assets = "quarnvale/tq-assets";
+
+// Waits until cond holds; false after the deadline.
+inline bool waitFor(const std::function<bool()>& cond,
+                    std::chrono::seconds limit = std::chrono::seconds(60)) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// Whether the process is gone (a zombie no longer runs anything either).
+inline bool gone(long pid) {
+  if (::kill(pid_t(pid), 0) != 0) return true;
+  std::string stat = slurp("/proc/" + std::to_string(pid) + "/stat");
+  size_t paren = stat.rfind(')');
+  return paren != std::string::npos && stat.size() > paren + 2 && stat[paren + 2] == 'Z';
+}
+
+// The message of the launcher log's last line, without its time.
+inline std::string lastNote() {
+  std::string t = slurp(::logPath());
+  while (!t.empty() && t.back() == '\n') t.pop_back();
+  t = t.substr(t.rfind('\n') + 1);
+  return t.substr(t.find(' ') + 1);
+}
+
+class BuildFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    http::setBases(host.bases());
+    auto made = newApp(false);
+    ASSERT_FALSE(made.err) << made.err.text();
+    app = std::move(made.value);
+    game = home.dir / "My Games/Test Quest";
+    paths::mkdirAll(game);
+    paths::writeFile(paths::join(game, "tq.exe"), "", 0644);
+    app->load(testManifest());
+    app->st.Game = game;
+    root = app->st.Root;
+    commit = app->commit;
+  }
+  void TearDown() override {
+    app.reset();
+    http::setBases(http::Bases());
+  }
+
+  static manifest testManifest() {
+    manifest m;
+    m.Title = "Test Quest";
+    m.Repo = project;
+    m.Game.Name = "Test Quest";
+    m.Game.Files = {"tq.exe"};
+    m.Setup["default"] = {"sh", "setup.sh", "--game", "{game}", "--targets", "{choices}"};
+    m.Play = "* (zemblo).*";
+    m.Choices = {{"host", "This computer", ""}, {"web", "Web browser", ""}};
+    return m;
+  }
+  // The project's archive with this setup script.
+  void serveSetup(const std::string& script) {
+    host.archive(project, commit,
+                 {dirEntry("tq-zemblo-x/"), fileEntry("tq-zemblo-x/setup.sh", script, 0755)});
+  }
+  std::string projectPath() const { return FakeHost::archivePath(project, commit); }
+
+  bool running() {
+    std::lock_guard<std::mutex> l(app->mu);
+    return app->buildRunning;
+  }
+  // Ticks until the build task has ended and its queued closure has run.
+  void runToEnd(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    ASSERT_TRUE(waitFor(
+        [this] {
+          app->Update();
+          return !running();
+        },
+        limit))
+        << "the build did not end";
+  }
+  bool linesHave(const std::string& needle) {
+    std::lock_guard<std::mutex> l(app->mu);
+    for (const std::string& s : app->lines)
+      if (s.find(needle) != std::string::npos) return true;
+    return false;
+  }
+  std::string buildLog() { return slurp(app->logPath); }
+  std::string repoDir() { return paths::join(root, "tq-zemblo"); }
+  // The exit code in the build log's trailer.
+  std::string trailerCode() {
+    std::smatch m;
+    std::string log = buildLog();
+    if (!std::regex_search(log, m, std::regex("\n== exit code (-?\\d+) after \\d+s\n$")))
+      return "none";
+    return m[1];
+  }
+
+  IsolatedHome home;
+  FakeHost host;
+  std::unique_ptr<App> app;
+  std::string game, root, commit;
+};
