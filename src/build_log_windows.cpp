@@ -8,16 +8,9 @@
 #include <cstring>
 
 #include "build_log.h"
+#include "utf16_windows.h"
 
 namespace {
-
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
 
 Error openError(const std::string& path) {
   return Error::make("open " + path + ": " + std::strerror(errno));
