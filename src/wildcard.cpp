@@ -196,7 +196,15 @@ bool hasMeta(const std::string& pattern) {
 }
 
 std::vector<std::string> glob(const std::string& root, const std::string& pattern) {
-  std::vector<std::string> found{root};
+  // Only paths inside root count, and the walk never leaves it: a ".." in the
+  // pattern cannot reach (or list) anything outside.
+  const std::string top = paths::clean(root);
+  std::string inside = top;
+  if (inside.back() != paths::sep) inside += paths::sep;
+  auto within = [&](const std::string& p) {
+    return p == top || (p.size() > inside.size() && p.compare(0, inside.size(), inside) == 0);
+  };
+  std::vector<std::string> found{top};
   for (const std::string& el : splitElements(pattern)) {
     bool bad = false;
     match(el, "", &bad);
@@ -205,24 +213,21 @@ std::vector<std::string> glob(const std::string& root, const std::string& patter
     for (const std::string& d : found) {
       if (!hasMeta(el)) {
         std::string p = paths::join(d, el);
-        if (paths::isDir(p) || paths::fileExists(p)) next.push_back(p);
+        if (within(p) && (paths::isDir(p) || paths::fileExists(p))) next.push_back(p);
         continue;
       }
       if (!paths::isDir(d)) continue;
-      for (const std::string& n : paths::list(d))
-        if (match(el, n)) next.push_back(paths::join(d, n));
+      for (const std::string& n : paths::list(d)) {
+        std::string p = paths::join(d, n);
+        if (match(el, n) && within(p)) next.push_back(std::move(p));
+      }
     }
     found = std::move(next);
   }
-  // Only paths inside root count: a ".." in the pattern cannot reach outside it.
-  std::string inside = paths::clean(root);
-  if (inside.back() != paths::sep) inside += paths::sep;
   std::vector<std::string> kept;
   for (std::string& p : found)
-    if (p.size() > inside.size() && p.compare(0, inside.size(), inside) == 0)
-      kept.push_back(std::move(p));
+    if (p != top) kept.push_back(std::move(p));
   return kept;
 }
 
 }  // namespace wildcard
-

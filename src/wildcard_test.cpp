@@ -63,6 +63,10 @@ TEST(Wildcard, GlobUnderALiteralRoot) {
   EXPECT_EQ(wildcard::glob(root, "sub/d (zemblo).sh").size(), 1u);
   EXPECT_TRUE(wildcard::glob(root, "[").empty());
   EXPECT_TRUE(wildcard::glob(root + "/sub", "../*").empty());  // never outside the root
+  // The walk itself stays inside: a pattern that climbs out is not followed back in,
+  // while ".." between folders inside the root is fine.
+  EXPECT_TRUE(wildcard::glob(root + "/sub", "../sub/d*").empty());
+  EXPECT_EQ(wildcard::glob(root, "sub/../c.sh"), std::vector<std::string>{paths::join(root, "c.sh")});
   EXPECT_TRUE(wildcard::glob(root, "").empty());
   EXPECT_TRUE(wildcard::glob(root + "/missing", "*").empty());
 }
