@@ -9,20 +9,6 @@
 #include "outfile.h"
 #include "paths.h"
 
-OutFile::OutFile(OutFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
-  o.fd_ = -1;
-}
-
-OutFile& OutFile::operator=(OutFile&& o) noexcept {
-  if (this != &o) {
-    close();
-    fd_ = o.fd_;
-    path_ = std::move(o.path_);
-    o.fd_ = -1;
-  }
-  return *this;
-}
-
 Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix,
                               std::string_view suffix) {
   Result<OutFile> r;

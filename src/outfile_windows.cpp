@@ -4,7 +4,6 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,20 +12,13 @@
 
 #include "outfile.h"
 #include "paths.h"
+#include "utf16_windows.h"
 
 namespace {
 
-std::wstring wide(const std::string& s) {
-  if (s.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
 int openWide(const std::string& path, int flags, int perm) {
   int fd = -1;
-  if (_wsopen_s(&fd, wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, perm) != 0)
+  if (_wsopen_s(&fd, widen(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, perm) != 0)
     return -1;
   return fd;
 }
@@ -36,20 +28,6 @@ int permFor(unsigned mode) {
 }
 
 }  // namespace
-
-OutFile::OutFile(OutFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {
-  o.fd_ = -1;
-}
-
-OutFile& OutFile::operator=(OutFile&& o) noexcept {
-  if (this != &o) {
-    close();
-    fd_ = o.fd_;
-    path_ = std::move(o.path_);
-    o.fd_ = -1;
-  }
-  return *this;
-}
 
 Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix,
                               std::string_view suffix) {
@@ -94,7 +72,7 @@ Error OutFile::write(std::string_view data) {
 }
 
 Error OutFile::setMode(unsigned mode) {
-  if (_wchmod(wide(path_).c_str(), permFor(mode)) != 0) return paths::sysError("chmod", path_);
+  if (_wchmod(widen(path_).c_str(), permFor(mode)) != 0) return paths::sysError("chmod", path_);
   return Error();
 }
 
@@ -108,5 +86,5 @@ Error OutFile::close() {
 
 void OutFile::discard() {
   close();
-  if (!path_.empty()) _wunlink(wide(path_).c_str());
+  if (!path_.empty()) _wunlink(widen(path_).c_str());
 }

@@ -15,6 +15,7 @@
 
 #include "exit_signal.h"
 #include "lookpath.h"
+#include "read_fail.h"
 #include "registry.h"
 #include "spawn_posix.h"
 #include "term.h"
@@ -106,13 +107,13 @@ class PtyProc final : public Proc {
   }
 
   long Read(char* buf, size_t n, std::string* err) override {
-    if (master_.get() < 0) return Fail(err, "read conout: the stream is closed");
+    if (master_.get() < 0) return ReadFailed(err, "read conout: the stream is closed");
     ssize_t got;
     do got = read(master_.get(), buf, n);
     while (got < 0 && errno == EINTR);
     // EIO: every holder of the pty's slave side has closed it. The end.
     if (got < 0 && errno == EIO) return 0;
-    if (got < 0) return Fail(err, SysError("read conout", errno));
+    if (got < 0) return ReadFailed(err, SysError("read conout", errno));
     return got;
   }
 
@@ -135,11 +136,6 @@ class PtyProc final : public Proc {
   }
 
  private:
-  static long Fail(std::string* err, std::string text) {
-    if (err) *err = std::move(text);
-    return -1;
-  }
-
   Fd master_;
   std::shared_ptr<Started> started_;
   std::thread waiter_;

@@ -10,6 +10,7 @@
 
 #include "exit_signal.h"
 #include "lookpath.h"
+#include "read_fail.h"
 #include "quote.h"
 #include "registry.h"
 #include "term.h"
@@ -121,7 +122,7 @@ class ConsoleProc final : public Proc {
   }
 
   long Read(char* buf, size_t n, std::string* err) override {
-    if (!conout_) return Fail(err, "read conout: the stream is closed");
+    if (!conout_) return ReadFailed(err, "read conout: the stream is closed");
     DWORD want = static_cast<DWORD>(std::min<size_t>(n, 1u << 30)), got = 0;
     while (true) {
       if (ReadFile(conout_.get(), buf, want, &got, nullptr)) {
@@ -130,7 +131,7 @@ class ConsoleProc final : public Proc {
       }
       DWORD e = GetLastError();
       if (e == ERROR_BROKEN_PIPE) return 0;  // the console has closed its side
-      return Fail(err, "read conout: " + SystemMessage(e));
+      return ReadFailed(err, "read conout: " + SystemMessage(e));
     }
   }
 
@@ -154,11 +155,6 @@ class ConsoleProc final : public Proc {
   }
 
  private:
-  static long Fail(std::string* err, std::string text) {
-    if (err) *err = std::move(text);
-    return -1;
-  }
-
   Handle conin_, conout_;
   std::shared_ptr<Started> started_;
   std::thread waiter_;

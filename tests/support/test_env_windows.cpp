@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,30 +12,15 @@
 #include <stdexcept>
 
 #include "test_env.h"
+#include "utf16_windows.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return L"";
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring w(size_t(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(const std::wstring& w) {
-  if (w.empty()) return "";
-  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
 std::optional<std::string> getEnv(const std::string& name) {
   const wchar_t* v = _wgetenv(widen(name).c_str());
-  return v ? std::optional<std::string>(narrow(v)) : std::nullopt;
+  return v ? std::optional<std::string>(narrow(v, std::wcslen(v))) : std::nullopt;
 }
 
 // An empty value removes the variable.
@@ -50,7 +36,8 @@ TempDir::TempDir() {
   for (int i = 0; i < 100; i++) {
     fs::path p = base / (L"zemblo-test-" + std::to_wstring(rd()));
     if (CreateDirectoryW(p.c_str(), nullptr)) {
-      path_ = narrow(p.wstring());
+      const std::wstring& w = p.native();
+      path_ = narrow(w.c_str(), w.size());
       return;
     }
   }
