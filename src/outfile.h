@@ -36,6 +36,9 @@ class OutFile {
   void discard();
 
  private:
+  // The file opened as fd at path, or the open's error when fd is negative.
+  static Result<OutFile> opened(int fd, const std::string& path);
+
   int fd_ = -1;
   std::string path_;
 };

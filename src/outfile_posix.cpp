@@ -25,15 +25,7 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
 }
 
 Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  Result<OutFile> r;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) {
-    r.err = paths::sysError("open", path);
-    return r;
-  }
-  r.value.fd_ = fd;
-  r.value.path_ = path;
-  return r;
+  return opened(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode), path);
 }
 
 Error OutFile::write(std::string_view data) {

@@ -50,15 +50,7 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
 }
 
 Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  Result<OutFile> r;
-  int fd = openWide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, permFor(mode));
-  if (fd < 0) {
-    r.err = paths::sysError("open", path);
-    return r;
-  }
-  r.value.fd_ = fd;
-  r.value.path_ = path;
-  return r;
+  return opened(openWide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, permFor(mode)), path);
 }
 
 Error OutFile::write(std::string_view data) {

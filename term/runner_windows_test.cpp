@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "quote.h"
+#include "read_all_test.h"
 #include "term.h"
 #include "term_windows.h"
 #include "winapi.h"
@@ -23,15 +24,6 @@ using namespace std::chrono_literals;
 
 std::string probe() {
   return programDir() + "\\probe.exe";
-}
-
-std::string readAll(term::Proc& p) {
-  std::string out;
-  char buf[4096];
-  long n;
-  while ((n = p.Read(buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-  EXPECT_EQ(n, 0) << "the stream ended in an error";
-  return out;
 }
 
 // Reads until `marker` and the rest of its line have arrived; what came so far.
@@ -99,7 +91,7 @@ TEST(Start, AProgramInTheConsoleGetsEachArgumentWhole) {
   std::string err;
   auto p = term::Start("", probe(), args, err);
   ASSERT_TRUE(p) << err;
-  std::string out = term::Clean(readAll(*p));
+  std::string out = term::Clean(ReadAll(*p));
   EXPECT_EQ(p->Wait(), 0);
   for (size_t i = 1; i < args.size(); i++)
     EXPECT_NE(out.find("[" + args[i] + "]\n"), std::string::npos) << args[i] << " in " << out;
@@ -109,7 +101,7 @@ TEST(Start, StreamsEndAndWaitReleasesThem) {
   std::string err;
   auto p = term::Start("", "cmd", {"/c", "echo done"}, err);
   ASSERT_TRUE(p) << err;
-  EXPECT_NE(term::Clean(readAll(*p)).find("done"), std::string::npos);
+  EXPECT_NE(term::Clean(ReadAll(*p)).find("done"), std::string::npos);
   char c;
   EXPECT_EQ(p->Read(&c, 1), 0) << "the end stays the end";
   EXPECT_EQ(p->Wait(), 0);
@@ -124,7 +116,7 @@ TEST(Start, TypedInputReachesTheProgram) {
   std::string err;
   auto p = term::Start("", "cmd", {"/v:on", "/c", "set /p v=& echo got [!v!]"}, err);
   ASSERT_TRUE(p) << err;
-  auto out = std::async(std::launch::async, [&] { return readAll(*p); });
+  auto out = std::async(std::launch::async, [&] { return ReadAll(*p); });
   EXPECT_EQ(p->Write("typed\r\n", 7), 7);
   ASSERT_EQ(out.wait_for(30s), std::future_status::ready) << "the program never got its line";
   EXPECT_NE(term::Clean(out.get()).find("got [typed]"), std::string::npos);
@@ -174,7 +166,7 @@ TEST(Kill, EndsATreeWhoseMiddleProcessHasExited) {
   term::Handle leaf = openLeaf(readUntilLine(*p, "leaf "));
   ASSERT_TRUE(leaf) << "no leaf reported";
   ASSERT_EQ(WaitForSingleObject(leaf.get(), 0), DWORD(WAIT_TIMEOUT)) << "the leaf should run";
-  auto rest = std::async(std::launch::async, [&] { return readAll(*p); });
+  auto rest = std::async(std::launch::async, [&] { return ReadAll(*p); });
   term::Kill(p->Pid);
   EXPECT_EQ(WaitForSingleObject(leaf.get(), 0), DWORD(WAIT_OBJECT_0))
       << "Kill returned while the orphan still ran";
@@ -189,7 +181,7 @@ TEST(Kill, TaskkillAloneEndsATreeWithItsLinks) {
   ASSERT_TRUE(p) << err;
   term::Handle leaf = openLeaf(readUntilLine(*p, "leaf "));
   ASSERT_TRUE(leaf) << "no leaf reported";
-  auto rest = std::async(std::launch::async, [&] { return readAll(*p); });
+  auto rest = std::async(std::launch::async, [&] { return ReadAll(*p); });
   std::string out;
   EXPECT_EQ(term::KillCommand(p->Pid).Run(&out, err), 0) << err << out;
   EXPECT_EQ(WaitForSingleObject(leaf.get(), 10000), DWORD(WAIT_OBJECT_0));

@@ -11,22 +11,13 @@
 #include <future>
 #include <thread>
 
+#include "read_all_test.h"
 #include "term.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Everything the program prints, read in chunks of 4096 bytes to the end.
-std::string ReadAll(term::Proc& p) {
-  std::string out;
-  char buf[4096];
-  long n;
-  while ((n = p.Read(buf, sizeof buf)) > 0) out.append(buf, n);
-  EXPECT_EQ(n, 0) << "the stream ended in an error";
-  return out;
-}
 
 struct Ran {
   std::string out;  // cleaned

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <future>
 
+#include "read_all_test.h"
 #include "term.h"
 #include "winapi.h"
 #include "wine.h"
@@ -11,15 +12,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string ReadAll(term::Proc& p) {
-  std::string out;
-  char buf[4096];
-  long n;
-  while ((n = p.Read(buf, sizeof buf)) > 0) out.append(buf, n);
-  EXPECT_EQ(n, 0) << "the stream ended in an error";
-  return out;
-}
 
 // cmd prints through its standard handles, which Windows connects to the
 // pseudo console (under Wine, Start leaves them to the console instead).
