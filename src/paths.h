@@ -53,6 +53,12 @@ bool isDir(const std::string& p);
 // True when the path names an existing entry that is not a folder (links followed).
 bool fileExists(const std::string& p);
 
+// True when the path itself is a symbolic link (on Windows, any reparse point:
+// a link or a junction), whatever it points to.
+bool isLink(const std::string& p);
+// Removes the link itself, never what it points to.
+Error removeLink(const std::string& p);
+
 // Creates the folder with its missing parents, with this permission.
 Error mkdirAll(const std::string& p, unsigned mode = 0755);
 // Reads the whole file.

@@ -50,6 +50,16 @@ bool fileExists(const std::string& p) {
   return !p.empty() && ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool isLink(const std::string& p) {
+  struct stat st;
+  return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+Error removeLink(const std::string& p) {
+  if (::unlink(p.c_str()) != 0) return sysError("remove", p);
+  return Error();
+}
+
 Error sysError(std::string_view op, std::string_view path) {
   int e = errno;
   return Error::make(std::string(op) + " " + std::string(path) + ": " + std::strerror(e));

@@ -53,6 +53,11 @@ DWORD attributes(const std::string& p) {
   return a;
 }
 
+// The attributes of the entry itself, links not followed.
+DWORD ownAttributes(const std::string& p) {
+  return p.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(widen(p).c_str());
+}
+
 // A file handle, closed when it goes out of scope.
 struct File {
   HANDLE h;
@@ -96,6 +101,23 @@ bool isDir(const std::string& p) {
 bool fileExists(const std::string& p) {
   DWORD a = attributes(p);
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isLink(const std::string& p) {
+  DWORD a = ownAttributes(p);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+Error removeLink(const std::string& p) {
+  // A link to a folder (or a junction) goes as a folder does; the folder it
+  // points to is left as it is.
+  DWORD a = ownAttributes(p);
+  std::wstring w = widen(p);
+  bool ok = (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+                ? RemoveDirectoryW(w.c_str())
+                : DeleteFileW(w.c_str());
+  if (!ok) return sysError("remove", p);
+  return Error();
 }
 
 Error sysError(std::string_view op, std::string_view path) {

@@ -86,6 +86,20 @@ Error extract(zip_t* za, zip_uint64_t i, const std::string& p, unsigned mode, st
   return e;
 }
 
+// A build folder unpacked again may hold symbolic links its setup made (to the
+// game's own folder, say). Nothing is ever written through one: a link that
+// stands where the archive puts a folder or a file is removed (the link, never
+// what it points to) and the archive's entry takes its place. Checks p and every
+// folder between root and p; root itself is taken as it is.
+Error dropLinks(const std::string& root, const std::string& p) {
+  for (size_t at = root.size() + 1; at <= p.size(); at++) {
+    at = std::min(p.find(paths::sep, at), p.size());
+    std::string step = p.substr(0, at);
+    if (paths::isLink(step)) return paths::removeLink(step);  // nothing lies below a removed link
+  }
+  return Error();
+}
+
 }  // namespace
 
 Error unzip(const std::string& zipPath, const std::string& dest) {
@@ -110,11 +124,12 @@ Error unzip(const std::string& zipPath, const std::string& dest) {
     if (where.err) return where.err;
     const std::string& target = where.value;
     EntryKind kind = entryKind(za.get(), zip_uint64_t(i), name);
+    if (kind.symlink) continue;
+    if (Error e = dropLinks(root, target)) return e;
     if (kind.dir) {
       if (Error e = paths::mkdirAll(target, 0755)) return e;
       continue;
     }
-    if (kind.symlink) continue;
     std::string parent = paths::dir(target);
     if (parent != madeDir) {
       if (Error e = paths::mkdirAll(parent, 0755)) return e;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fetch.h"
 #include "paths.h"
@@ -114,6 +115,40 @@ TEST_F(Unzip, OverwritesAnEarlierCopyAndKeepsOtherFiles) {
   EXPECT_EQ(paths::readFile(dest + "/src/a.c").value, "new");
   EXPECT_EQ(modeOf(dest + "/src/a.c"), 0755u);
   EXPECT_EQ(paths::readFile(dest + "/src/built.o").value, "keep");
+}
+
+// Links an earlier setup left in the folder (to the game's files, say) are never
+// written through: the link goes and the archive's entry takes its place, while
+// what it pointed to stays as it was.
+TEST_F(Unzip, NeverWritesThroughLinksAlreadyInTheFolder) {
+  std::string game = dir / "game";
+  ASSERT_FALSE(paths::mkdirAll(game + "/data"));
+  ASSERT_FALSE(paths::writeFile(game + "/data/level.dat", "the player's level", 0644));
+  ASSERT_FALSE(paths::writeFile(game + "/save.dat", "the player's save", 0644));
+  ASSERT_FALSE(paths::mkdirAll(dest + "/assets"));
+  ASSERT_EQ(::symlink((game + "/data").c_str(), (dest + "/data").c_str()), 0);
+  ASSERT_EQ(::symlink((game + "/save.dat").c_str(), (dest + "/save.dat").c_str()), 0);
+  ASSERT_EQ(::symlink(game.c_str(), (dest + "/assets/game").c_str()), 0);
+  ASSERT_EQ(::symlink((game + "/data").c_str(), (dest + "/folder").c_str()), 0);
+
+  ASSERT_FALSE(unpack({fileEntry("top/data/level.dat", "from the archive"),
+                       fileEntry("top/save.dat", "from the archive"),
+                       fileEntry("top/assets/game/save.dat", "from the archive"),
+                       dirEntry("top/folder/")}));
+
+  EXPECT_EQ(paths::readFile(game + "/data/level.dat").value, "the player's level");
+  EXPECT_EQ(paths::readFile(game + "/save.dat").value, "the player's save");
+  EXPECT_EQ(paths::list(game), (std::vector<std::string>{"data", "save.dat"}));
+  EXPECT_EQ(paths::list(game + "/data"), std::vector<std::string>{"level.dat"});
+  for (const char* p : {"/data/level.dat", "/save.dat", "/assets/game/save.dat"}) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(paths::readFile(dest + p).value, "from the archive");
+  }
+  for (const char* p : {"/data", "/save.dat", "/assets/game", "/folder"}) {
+    SCOPED_TRACE(p);
+    EXPECT_FALSE(paths::isLink(dest + p));
+  }
+  EXPECT_TRUE(paths::isDir(dest + "/folder"));
 }
 
 TEST_F(Unzip, DamagedEntryFailsTheCrcCheck) {
