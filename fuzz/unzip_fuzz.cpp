@@ -1,5 +1,6 @@
-// Archives come from the network: any bytes, unpacked into a fresh folder, either
-// fail or succeed, and nothing is ever written outside that folder.
+// Archives come from the network: any bytes, unpacked into a folder, either fail
+// or succeed, and nothing is ever written outside that folder, not even through
+// the link to the outside ("l") that an earlier setup left in it.
 #include <unistd.h>
 
 #include <cstddef>
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::remove_all(work);
   fs::create_directories(work / "dest");
   fs::create_directories(work / "fence");
+  fs::create_directory_symlink(work / "fence", work / "dest" / "l");
   {
     std::ofstream(work / "in.zip", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
