@@ -333,10 +333,12 @@ size_t firstDifference(const std::string& path, const std::string& head, const s
 
 class FaultsFlood : public Faults {};
 
-TEST_F(FaultsFlood, TwoHundredMegabytesOfOutputInBoundedMemoryAndAWholeLog) {
-  // Each line redraws once with a carriage return; the pty ends it with "\r\n".
-  const std::string line = "progress 50%\rline of plain text, 0123456789 abcdefghijklmnopqrstuvw";
-  const size_t count = (200u << 20) / (line.size() + 1);
+TEST_F(FaultsFlood, AGigabyteOfOutputInBoundedMemoryAndAWholeLog) {
+  // Each line redraws once with a carriage return and carries colour sequences;
+  // the pty ends it with "\r\n".
+  const std::string line =
+      "progress 50%\r\x1b[1;32mline\x1b[0m of plain text, 0123456789 abcdefghijklmnopqrstuvw";
+  const size_t count = (1024u << 20) / (line.size() + 1);
   serveSetup("#!/bin/sh\nyes '" + line + "' | head -n " + std::to_string(count) +
              "\ntouch 'Go (zemblo).sh'\n");
   std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak from here
@@ -349,8 +351,8 @@ TEST_F(FaultsFlood, TwoHundredMegabytesOfOutputInBoundedMemoryAndAWholeLog) {
       << "peak resident memory grew by " << after - before << " KiB";
   EXPECT_LE(app->lines.size(), 5001u);
 
-  // The log: its header, each line as the output rules give it (CR and CRLF both
-  // a line feed), and the trailer.
+  // The log: its header, each line as the output rules give it (escapes gone,
+  // CR and CRLF both a line feed), and the trailer.
   std::string cmd = "\n> sh setup.sh --game " + game + " --targets \n";
   std::ifstream f(app->logPath, std::ios::binary);
   std::string head(4096, '\0');
@@ -358,9 +360,7 @@ TEST_F(FaultsFlood, TwoHundredMegabytesOfOutputInBoundedMemoryAndAWholeLog) {
   size_t at = head.find(cmd);
   ASSERT_NE(at, std::string::npos) << head;
   head.resize(at + cmd.size());
-  std::string unit = line;
-  unit[unit.find('\r')] = '\n';
-  unit += '\n';
+  const std::string unit = "progress 50%\nline of plain text, 0123456789 abcdefghijklmnopqrstuvw\n";
   EXPECT_EQ(firstDifference(app->logPath, head, unit, count, "\n== exit code 0 after "),
             std::string::npos);
   f.clear();
