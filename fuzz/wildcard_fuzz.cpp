@@ -1,11 +1,14 @@
-// The wildcard matcher and glob on any pattern: no crash, no runaway time, and a
-// pattern without wildcards matches exactly itself.
+// The wildcard matcher and glob on any pattern: no crash, no runaway time, a
+// pattern without wildcards matches exactly itself, and glob finds each path
+// once and only inside its root.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "wildcard.h"
 
@@ -36,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!wildcard::hasMeta(pattern) && pattern.find('/') == std::string::npos &&
       !wildcard::match(pattern, pattern))
     std::abort();
-  for (const std::string& p : wildcard::glob(tree(), pattern))
+  std::vector<std::string> found = wildcard::glob(tree(), pattern);
+  for (const std::string& p : found)
     if (p.rfind(tree(), 0) != 0) std::abort();
+  std::sort(found.begin(), found.end());
+  if (std::adjacent_find(found.begin(), found.end()) != found.end()) std::abort();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "wildcard.h"
 
+#include <unordered_set>
+
 #include "paths.h"
 #include "text.h"
 
@@ -209,18 +211,23 @@ std::vector<std::string> glob(const std::string& root, const std::string& patter
     bool bad = false;
     match(el, "", &bad);
     if (bad) return {};
+    // A path reached again by another way ("*/.." comes back to where it began
+    // once for every entry) is kept once: otherwise each such pair would
+    // multiply the walk.
     std::vector<std::string> next;
+    std::unordered_set<std::string> seen;
+    auto add = [&](std::string p) {
+      if (within(p) && seen.insert(p).second) next.push_back(std::move(p));
+    };
     for (const std::string& d : found) {
       if (!hasMeta(el)) {
         std::string p = paths::join(d, el);
-        if (within(p) && (paths::isDir(p) || paths::fileExists(p))) next.push_back(p);
+        if (within(p) && (paths::isDir(p) || paths::fileExists(p))) add(std::move(p));
         continue;
       }
       if (!paths::isDir(d)) continue;
-      for (const std::string& n : paths::list(d)) {
-        std::string p = paths::join(d, n);
-        if (match(el, n) && within(p)) next.push_back(std::move(p));
-      }
+      for (const std::string& n : paths::list(d))
+        if (match(el, n)) add(paths::join(d, n));
     }
     found = std::move(next);
   }

@@ -67,6 +67,10 @@ TEST(Wildcard, GlobUnderALiteralRoot) {
   // while ".." between folders inside the root is fine.
   EXPECT_TRUE(wildcard::glob(root + "/sub", "../sub/d*").empty());
   EXPECT_EQ(wildcard::glob(root, "sub/../c.sh"), std::vector<std::string>{paths::join(root, "c.sh")});
+  // A path reached again by other ways is found once (and the walk does not
+  // multiply with every "*/.." pair).
+  EXPECT_EQ(wildcard::glob(root, "*/../*/../*/../c.sh"),
+            std::vector<std::string>{paths::join(root, "c.sh")});
   EXPECT_TRUE(wildcard::glob(root, "").empty());
   EXPECT_TRUE(wildcard::glob(root + "/missing", "*").empty());
 }
