@@ -40,15 +40,8 @@ class Pick : public ::testing::Test {
                   R"({"title":")" + e.Title + R"(","repo":")" + e.Repo + R"(","accent":")" +
                       accent + R"(","play":"*.sh"})");
   }
-  void draw() {
-    window.x = window.y = 2;
-    a.Draw(c);
-    c.flush();
-  }
-  void click(int x, int y) {
-    window.x = x, window.y = y, window.click = true;
-    a.Update();
-  }
+  void draw() { drawAway(a, window, c); }
+  void click(int x, int y) { clickAt(a, window, x, y); }
   // Runs ticks until done() holds (at most ten seconds).
   template <class F>
   bool tickUntil(F done) {

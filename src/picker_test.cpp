@@ -73,15 +73,8 @@ class Picker : public ::testing::Test {
     a.isBuilt.assign(5, false);
     a.toPicker();
   }
-  void draw() {
-    host.x = host.y = 2;
-    a.Draw(c);
-    c.flush();
-  }
-  void click(int x, int y) {
-    host.x = x, host.y = y, host.click = true;
-    a.Update();
-  }
+  void draw() { drawAway(a, host, c); }
+  void click(int x, int y) { clickAt(a, host, x, y); }
   // The left edge of filter button i as the row lays it out.
   std::vector<int> filterLefts() {
     std::vector<int> out;

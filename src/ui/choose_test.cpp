@@ -27,15 +27,8 @@ class Choose : public ::testing::Test {
       a.m.Choices.push_back({"c" + s, "Choice " + s, i % 2 == 0 ? "Note " + s : ""});
     }
   }
-  void draw() {
-    host.x = host.y = 2;  // over nothing
-    a.Draw(c);
-    c.flush();
-  }
-  void click(int x, int y) {
-    host.x = x, host.y = y, host.click = true;
-    a.Update();
-  }
+  void draw() { drawAway(a, host, c); }
+  void click(int x, int y) { clickAt(a, host, x, y); }
   // Whether the frame shows exactly this button (drawn alone on the background).
   bool shows(double x, double y, double w, double h, const std::string& label, bool primary,
              bool on) {

@@ -1,10 +1,12 @@
 // A window stand-in for tests of the frame loop: the cursor, clicks and the close
-// request are set by the test; the cursor shape and title are recorded.
+// request are set by the test; the cursor shape and title are recorded. Also the
+// two steps the screen tests drive frames with.
 #pragma once
 
 #include <string>
 
 #include "app.h"
+#include "ui/canvas.h"
 
 struct TestHost : Host {
   bool close = false;
@@ -28,3 +30,16 @@ struct TestHost : Host {
   void setTitle(const std::string& t) override { title = t; }
   double scale() override { return k; }
 };
+
+// Draws one frame with the cursor over nothing (near the top-left corner).
+inline void drawAway(App& a, TestHost& host, Canvas& c) {
+  host.x = host.y = 2;
+  a.Draw(c);
+  c.flush();
+}
+
+// A click at (x, y), taken by the update that follows.
+inline void clickAt(App& a, TestHost& host, int x, int y) {
+  host.x = x, host.y = y, host.click = true;
+  a.Update();
+}
