@@ -75,11 +75,8 @@ void App::save() {
   // disk, say) never leaves a damaged state file behind.
   paths::mkdirAll(paths::dir(stPath));
   std::string tmp = stPath + ".new";
-  if (paths::writeFile(tmp, encodeState(st), 0644)) {
-    std::remove(tmp.c_str());
-    return;
-  }
-  if (std::rename(tmp.c_str(), stPath.c_str()) != 0) std::remove(tmp.c_str());
+  if (paths::writeFile(tmp, encodeState(st), 0644) || paths::replaceFile(tmp, stPath))
+    paths::removeFile(tmp);
 }
 
 void App::findLaunchers() {
@@ -90,7 +87,7 @@ void App::findLaunchers() {
   const std::vector<std::string> accepted{".sh", ".command"};
 #endif
   for (const std::string& p : wildcard::glob(repoDir(), m.Play)) {
-    std::string e = text::lower(paths::ext(paths::base(p)));
+    std::string e = text::lower(paths::ext(p));
     if (std::find(accepted.begin(), accepted.end(), e) != accepted.end()) launchers.push_back(p);
   }
   std::sort(launchers.begin(), launchers.end());
@@ -171,7 +168,6 @@ Result<std::unique_ptr<App>> newApp(bool allGames) {
       return r;
     }
     a->games = std::move(cat.value);
-    a->isBuilt.assign(a->games->size(), false);
     a->toPicker();
   } else {
     auto mf = loadManifest(embedded::manifest());

@@ -68,4 +68,11 @@ TEST(AppWindows, LoadUsesTheProfileAndFindsWindowsLaunchers) {
   EXPECT_EQ(b.st.Game, repo + "\\game");
   EXPECT_EQ(b.st.Built, "abc");
   EXPECT_EQ(b.found, "The folder you chose before");
+
+  // A later save replaces the file that is there.
+  b.st.Built = "def";
+  b.save();
+  App c;
+  c.load(sample());
+  EXPECT_EQ(c.st.Built, "def");
 }

@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <io.h>
+
+#include "utf16_windows.h"
 #else
 #include <unistd.h>
 #endif
@@ -30,6 +32,9 @@ std::string format(const char* fmt, ...) {
   return s;
 }
 
+namespace {
+
+// The local time in RFC 3339 form to the second, with its zone offset.
 std::string rfc3339Now() {
   std::time_t t = std::time(nullptr);
   std::tm lt{};
@@ -50,6 +55,8 @@ std::string rfc3339Now() {
   return s + buf;
 }
 
+}  // namespace
+
 std::string logPath() {
   std::string dir = paths::configDir();
   if (dir.empty()) dir = paths::tempDir();
@@ -62,7 +69,7 @@ void note(const std::string& message) {
   std::string line = rfc3339Now() + " " + message + "\n";
   std::string p = logPath();
 #ifdef _WIN32
-  int fd = _open(p.c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, 0644);
+  int fd = _wopen(widen(p).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, 0644);
   if (fd < 0) return;
   _write(fd, line.data(), unsigned(line.size()));
   _close(fd);

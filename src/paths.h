@@ -38,6 +38,8 @@ std::string base(std::string_view p);
 std::string dir(std::string_view p);
 // The extension of the last element: from its last "." to the end; empty when none.
 std::string ext(std::string_view p);
+// The last element without its extension: "Skate (zemblo)" for ".../Skate (zemblo).cmd".
+std::string stem(std::string_view p);
 // Whether the path is absolute in the system's rules.
 bool isAbs(std::string_view p);
 
@@ -56,8 +58,10 @@ bool fileExists(const std::string& p);
 // True when the path itself is a symbolic link (on Windows, any reparse point:
 // a link or a junction), whatever it points to.
 bool isLink(const std::string& p);
-// Removes the link itself, never what it points to.
-Error removeLink(const std::string& p);
+// Removes a file or a link (the link itself, never what it points to).
+Error removeFile(const std::string& p);
+// Puts the file at from in the place of to in one step, replacing what is there.
+Error replaceFile(const std::string& from, const std::string& to);
 
 // Creates the folder with its missing parents, with this permission.
 Error mkdirAll(const std::string& p, unsigned mode = 0755);

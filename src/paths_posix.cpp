@@ -55,8 +55,13 @@ bool isLink(const std::string& p) {
   return !p.empty() && ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-Error removeLink(const std::string& p) {
+Error removeFile(const std::string& p) {
   if (::unlink(p.c_str()) != 0) return sysError("remove", p);
+  return Error();
+}
+
+Error replaceFile(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return sysError("rename", from);
   return Error();
 }
 

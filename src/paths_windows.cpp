@@ -108,7 +108,7 @@ bool isLink(const std::string& p) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-Error removeLink(const std::string& p) {
+Error removeFile(const std::string& p) {
   // A link to a folder (or a junction) goes as a folder does; the folder it
   // points to is left as it is.
   DWORD a = ownAttributes(p);
@@ -117,6 +117,14 @@ Error removeLink(const std::string& p) {
                 ? RemoveDirectoryW(w.c_str())
                 : DeleteFileW(w.c_str());
   if (!ok) return sysError("remove", p);
+  return Error();
+}
+
+Error replaceFile(const std::string& from, const std::string& to) {
+  // The C runtime's rename refuses a target that exists.
+  if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return sysError("rename", from);
   return Error();
 }
 

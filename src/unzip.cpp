@@ -95,7 +95,7 @@ Error dropLinks(const std::string& root, const std::string& p) {
   for (size_t at = root.size() + 1; at <= p.size(); at++) {
     at = std::min(p.find(paths::sep, at), p.size());
     std::string step = p.substr(0, at);
-    if (paths::isLink(step)) return paths::removeLink(step);  // nothing lies below a removed link
+    if (paths::isLink(step)) return paths::removeFile(step);  // nothing lies below a removed link
   }
   return Error();
 }
