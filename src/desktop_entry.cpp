@@ -53,20 +53,14 @@ std::string execArg(std::string_view s) {
   return out + "\"";
 }
 
-// The launcher's file name without its extension.
-std::string stem(const std::string& p) {
-  std::string name = paths::base(p);
-  return name.substr(0, name.size() - paths::ext(name).size());
-}
-
 }  // namespace
 
 std::string desktopEntry(const std::string& p) {
-  return "[Desktop Entry]\nType=Application\nName=" + stringValue(stem(p)) +
+  return "[Desktop Entry]\nType=Application\nName=" + stringValue(paths::stem(p)) +
          "\nExec=" + stringValue(execArg(p)) + "\nPath=" + stringValue(paths::dir(p)) +
          "\nTerminal=false\n";
 }
 
 std::string desktopFileName(const std::string& repoName, const std::string& p) {
-  return repoName + "-" + slug(stem(p)) + ".desktop";
+  return repoName + "-" + slug(paths::stem(p)) + ".desktop";
 }

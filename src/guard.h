@@ -4,6 +4,9 @@
 
 #include <string>
 
+// Arms the guard: a fault that ends the program (an uncaught exception or a crash
+// signal) is logged as "panic: <value>\n<stack>" and then handled by fatal.
+void armGuard();
 // Logs "panic: <value>\n<stack trace>" and calls fatal with the value.
 [[noreturn]] void panic(const std::string& value);
 // The current thread's stack, one frame a line.

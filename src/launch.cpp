@@ -51,9 +51,7 @@ std::string slug(const std::string& s) {
 }
 
 std::string playLabel(const std::string& p) {
-  std::string name = paths::base(p);
-  std::string ext = paths::ext(name);
-  if (!ext.empty() && name.ends_with(ext)) name.resize(name.size() - ext.size());
+  std::string name = paths::stem(p);
   if (name.ends_with("(zemblo)")) name.resize(name.size() - std::string_view("(zemblo)").size());
   return "Play " + text::trim(name);
 }

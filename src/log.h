@@ -15,9 +15,3 @@ void note(const std::string& message);
 void alert(const std::string& text);
 // printf-style formatting into a std::string.
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-// The local time in RFC 3339 form to the second, with its zone offset.
-std::string rfc3339Now();
-
-// Arms the guard: a fault that ends the program (an uncaught exception or a crash
-// signal) is logged as "panic: <value>\n<stack>" and then handled by fatal.
-void armGuard();

@@ -143,17 +143,20 @@ bool manifest::isGame(const std::string& dir) const {
 }
 
 bool hasFile(const std::string& dir, const std::string& f) {
-  std::vector<std::string> alts = alternatives(f);
-  if (alts.size() > 1) {
-    for (const std::string& a : alts)
-      if (hasFile(dir, a)) return true;
-    return false;
-  }
-  if (f.find_first_of("*?[") == std::string::npos) return paths::fileExists(paths::join(dir, f));
-  std::string pat = text::lower(f);
-  for (const std::string& n : paths::list(dir)) {
-    if (!wildcard::match(pat, text::lower(n))) continue;
-    if (!paths::isDir(paths::join(dir, n))) return true;
+  std::vector<std::string> names;  // the folder's entries, listed once when a pattern needs them
+  bool listed = false;
+  for (const std::string& a : alternatives(f)) {
+    if (a.find_first_of("*?[") == std::string::npos) {
+      if (paths::fileExists(paths::join(dir, a))) return true;
+      continue;
+    }
+    if (!listed) {
+      names = paths::list(dir);
+      listed = true;
+    }
+    std::string pat = text::lower(a);
+    for (const std::string& n : names)
+      if (wildcard::match(pat, text::lower(n)) && !paths::isDir(paths::join(dir, n))) return true;
   }
   return false;
 }

@@ -11,17 +11,15 @@
 
 Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix,
                               std::string_view suffix) {
-  Result<OutFile> r;
   std::string name = paths::join(folder, std::string(prefix) + "XXXXXX" + std::string(suffix));
   int fd = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
   if (fd < 0) {
+    Result<OutFile> r;
     r.err = paths::sysError("open",
                             paths::join(folder, std::string(prefix) + "*" + std::string(suffix)));
     return r;
   }
-  r.value.fd_ = fd;
-  r.value.path_ = name;
-  return r;
+  return opened(fd, name);
 }
 
 Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {

@@ -37,11 +37,7 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
     std::string name =
         paths::join(folder, std::string(prefix) + std::to_string(rd()) + std::string(suffix));
     int fd = openWide(name, _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
-    if (fd >= 0) {
-      r.value.fd_ = fd;
-      r.value.path_ = name;
-      return r;
-    }
+    if (fd >= 0) return opened(fd, name);
     if (errno != EEXIST) break;
   }
   r.err =

@@ -119,6 +119,11 @@ std::string ext(std::string_view p) {
   return "";
 }
 
+std::string stem(std::string_view p) {
+  std::string name = base(p);
+  return name.substr(0, name.size() - ext(name).size());
+}
+
 bool isAbs(std::string_view p) {
   if (!kWindows) return !p.empty() && p[0] == '/';
   size_t vol = volumeLen(p, true);

@@ -38,12 +38,11 @@ std::string releasesURL(const std::string& repo) {
   return http::bases().api + "/repos/" + repo + "/releases?per_page=5";
 }
 
-}  // namespace
-
-Result<std::string> get(const std::string& url) {
+// GET with the time-out: the body on 200, else "<url>: <status text>".
+Result<std::string> bodyOf(const std::string& url, long timeoutSec) {
   Result<std::string> r;
   std::string body;
-  Result<http::Response> resp = http::get(url, 20, [&body](std::string_view piece) {
+  Result<http::Response> resp = http::get(url, timeoutSec, [&body](std::string_view piece) {
     body.append(piece);
     return true;
   });
@@ -59,6 +58,12 @@ Result<std::string> get(const std::string& url) {
   return r;
 }
 
+}  // namespace
+
+Result<std::string> get(const std::string& url) {
+  return bodyOf(url, 20);
+}
+
 std::pair<std::string, std::string> newer(std::string_view body, const std::string& version) {
   for (const releaseRecord& r : decodeReleases(body)) {
     if (r.Draft) continue;
@@ -69,13 +74,9 @@ std::pair<std::string, std::string> newer(std::string_view body, const std::stri
 }
 
 std::pair<std::string, std::string> latest(const std::string& repo, const std::string& version) {
-  std::string body;
-  Result<http::Response> resp = http::get(releasesURL(repo), 5, [&body](std::string_view piece) {
-    body.append(piece);
-    return true;
-  });
-  if (resp.err || resp.value.code != 200) return {};
-  return newer(body, version);
+  Result<std::string> list = bodyOf(releasesURL(repo), 5);
+  if (list.err) return {};
+  return newer(list.value, version);
 }
 
 Result<releaseInfo> release(const std::string& repo) {
@@ -108,6 +109,5 @@ bool safeURL(const std::string& url) {
   // "https:/x", which the system's opener may read otherwise.
   std::string head = text::lower(url.substr(0, 8));
   if (head.rfind("https://", 0) != 0 && head.rfind("http://", 0) != 0) return false;
-  http::Address a = http::parseAddress(url);
-  return a.ok && (a.scheme == "https" || a.scheme == "http");
+  return http::parseAddress(url).ok;
 }

@@ -29,12 +29,6 @@ std::u32string codepoints(std::string_view s) {
   return r;
 }
 
-std::string fromCodepoints(const std::u32string& cps) {
-  std::string r;
-  for (char32_t c : cps) encode(c, r);
-  return r;
-}
-
 std::string lower(std::string_view s) {
   std::string r;
   r.reserve(s.size());

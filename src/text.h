@@ -15,7 +15,6 @@ char32_t decode(std::string_view s, size_t i, size_t& n);
 void encode(char32_t c, std::string& out);
 // The code points of s.
 std::u32string codepoints(std::string_view s);
-std::string fromCodepoints(const std::u32string& cps);
 
 // Unicode lower-case mapping of every character.
 std::string lower(std::string_view s);

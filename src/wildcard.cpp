@@ -208,9 +208,8 @@ std::vector<std::string> glob(const std::string& root, const std::string& patter
   };
   std::vector<std::string> found{top};
   for (const std::string& el : splitElements(pattern)) {
-    bool bad = false;
-    match(el, "", &bad);
-    if (bad) return {};
+    const cps elCps = text::codepoints(el);
+    if (!valid(elCps)) return {};
     // A path reached again by another way ("*/.." comes back to where it began
     // once for every entry) is kept once: otherwise each such pair would
     // multiply the walk.
@@ -222,12 +221,12 @@ std::vector<std::string> glob(const std::string& root, const std::string& patter
     for (const std::string& d : found) {
       if (!hasMeta(el)) {
         std::string p = paths::join(d, el);
-        if (within(p) && (paths::isDir(p) || paths::fileExists(p))) add(std::move(p));
+        if (paths::isDir(p) || paths::fileExists(p)) add(std::move(p));
         continue;
       }
       if (!paths::isDir(d)) continue;
       for (const std::string& n : paths::list(d))
-        if (match(el, n)) add(paths::join(d, n));
+        if (matchCps(elCps, text::codepoints(n))) add(paths::join(d, n));
     }
     found = std::move(next);
   }
