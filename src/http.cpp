@@ -51,7 +51,7 @@ size_t onBody(char* data, size_t size, size_t n, void* p) {
 
 int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* x = static_cast<Exchange*>(p);
-  return x->stop && x->stop->load() ? 1 : 0;
+  return x->stop->load() ? 1 : 0;
 }
 
 struct CurlDeleter {
@@ -92,9 +92,11 @@ void setup(CURL* c, const std::string& url, bool httpToo, Exchange& x, char* err
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
+  if (x.stop) {  // without a stop flag there is nothing for the callback to look at
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
+  }
 }
 
 struct MultiDeleter {
@@ -205,8 +207,9 @@ Result<Response> get(const std::string& url, long timeoutSec,
                      const std::atomic<bool>* stop) {
   Result<Response> r;
   globalInit();
-  const bool httpToo = parseAddress(url).loopbackHTTP();
-  if (!allowed(parseAddress(url), httpToo)) {
+  const Address first = parseAddress(url);
+  const bool httpToo = first.loopbackHTTP();
+  if (!allowed(first, httpToo)) {
     r.err = requestError(url, "only https, or http to a loopback host, is allowed");
     return r;
   }

@@ -9,6 +9,7 @@
 
 #include "paths.h"
 #include "utf16_windows.h"
+#include "winapi.h"
 
 namespace paths {
 namespace {
@@ -24,16 +25,8 @@ std::string env(const wchar_t* name) {
 
 // "op path: message" with the system's message for the error code.
 Error winError(std::string_view op, std::string_view path, DWORD code) {
-  wchar_t* text = nullptr;
-  DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring_view msg(text ? text : L"", n);
-  while (!msg.empty() && (msg.back() == L'\r' || msg.back() == L'\n' || msg.back() == L' '))
-    msg.remove_suffix(1);
-  std::string m =
-      msg.empty() ? "Windows error " + std::to_string(code) : narrow(msg.data(), msg.size());
-  if (text) LocalFree(text);
+  std::string m = term::SystemMessage(code);
+  if (m.empty()) m = "Windows error " + std::to_string(code);
   return Error::make(std::string(op) + " " + std::string(path) + ": " + m);
 }
 

@@ -165,18 +165,23 @@ pid_t Spawn(const ChildSpec& spec, std::string& err) {
   return -1;
 }
 
+namespace {
+
+// The exit code of a wait status: the program's own, or 128 + n for a death by signal n.
+int ExitCode(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 0;
+}
+
+}  // namespace
+
 int WaitExit(pid_t pid) {
   int status;
   pid_t r;
   do r = waitpid(pid, &status, 0);
   while (r < 0 && errno == EINTR);
   return r < 0 ? -1 : ExitCode(status);
-}
-
-int ExitCode(int status) {
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 0;
 }
 
 std::vector<std::string> CurrentEnviron() {

@@ -59,9 +59,6 @@ pid_t Spawn(const ChildSpec& spec, std::string& err);
 // there is nothing to wait for.
 int WaitExit(pid_t pid);
 
-// The exit code of a wait status: the program's own, or 128 + n for a death by signal n.
-int ExitCode(int status);
-
 // This process's environment as "NAME=value" entries.
 std::vector<std::string> CurrentEnviron();
 

@@ -4,6 +4,7 @@
 
 #include "app.h"
 #include "paths.h"
+#include "pixels.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-using Rect = std::vector<int>;
 constexpr Colour accentC = rgb(0x3A7BD5);
 
 class BuildScreens : public ::testing::Test {
@@ -32,21 +32,11 @@ class BuildScreens : public ::testing::Test {
     c.flush();
   }
   int count(int x0, int y0, int x1, int y1, Colour col) {
-    int n = 0;
-    for (int y = y0; y < y1; y++)
-      for (int x = x0; x < x1; x++) n += c.pixel(x, y) == col;
-    return n;
+    return countColour(c, {x0, y0, x1, y1}, col);
   }
-  std::vector<Rect> hits() {
-    std::vector<Rect> out;
-    for (const hit& h : a.nextHits) out.push_back({h.r.x0, h.r.y0, h.r.x1, h.r.y1});
-    return out;
-  }
+  std::vector<Rect> hits() { return hitRects(a.nextHits); }
   void click(int x, int y) {
-    host.x = x;
-    host.y = y;
-    host.click = true;
-    a.Update();
+    clickAt(a, host, x, y);
     host.x = host.y = -100;
   }
   // Whether a row of output text was drawn with its top at y.

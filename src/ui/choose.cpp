@@ -43,7 +43,8 @@ void App::drawChoose(Canvas& dst) {
   text(dst,
        "Tick what you want. Each downloads its own toolchain the first time, so fewer is faster.",
        36, 150, 14, regular, dim);
-  const std::vector<std::string> ticked = st.Picked.value_or(std::vector<std::string>{});
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& ticked = st.Picked ? *st.Picked : none;
   for (size_t i = 0; i < m.Choices.size(); i++) {
     const choice& c = m.Choices[i];
     bool on = std::find(ticked.begin(), ticked.end(), c.ID) != ticked.end();

@@ -6,6 +6,7 @@
 #include "app.h"
 #include "embedded.h"
 #include "paths.h"
+#include "pixels.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"
@@ -15,16 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A region of the image, [x0, x1) x [y0, y1), in device pixels.
-struct Region {
-  int x0, y0, x1, y1;
-};
-int count(const Canvas& c, Region r, Colour col) {
-  int n = 0;
-  for (int y = r.y0; y < r.y1; y++)
-    for (int x = r.x0; x < r.x1; x++) n += c.pixel(x, y) == col;
-  return n;
-}
 int area(Region r) {
   return (r.x1 - r.x0) * (r.y1 - r.y0);
 }
@@ -34,13 +25,6 @@ int rightmostInk(const Canvas& c, Region r, Colour background) {
     for (int y = r.y0; y < r.y1; y++)
       if (!(c.pixel(x, y) == background)) return x;
   return -1;
-}
-
-using Rect = std::vector<int>;
-std::vector<Rect> rects(const std::vector<hit>& hits) {
-  std::vector<Rect> out;
-  for (const hit& h : hits) out.push_back({h.r.x0, h.r.y0, h.r.x1, h.r.y1});
-  return out;
 }
 
 class Screen : public ::testing::Test {
@@ -76,11 +60,11 @@ class Screen : public ::testing::Test {
 TEST_F(Screen, ChromeHasBandRuleTitleAndVersion) {
   a.accent = rgb(0x3A7BD5);
   draw();
-  EXPECT_EQ(count(c, {0, 0, 30, 92}, headerBand), 30 * 92);
-  EXPECT_EQ(count(c, {0, 92, 900, 96}, rgb(0x3A7BD5)), 900 * 4);
-  EXPECT_EQ(count(c, {0, 96, 900, 118}, bg), 900 * 22);
-  EXPECT_GT(count(c, {36, 20, 300, 56}, ink), 50);  // the title, bold 28
-  EXPECT_GT(count(c, {36, 58, 500, 78}, dim), 20);  // the subtitle
+  EXPECT_EQ(countColour(c, {0, 0, 30, 92}, headerBand), 30 * 92);
+  EXPECT_EQ(countColour(c, {0, 92, 900, 96}, rgb(0x3A7BD5)), 900 * 4);
+  EXPECT_EQ(countColour(c, {0, 96, 900, 118}, bg), 900 * 22);
+  EXPECT_GT(countColour(c, {36, 20, 300, 56}, ink), 50);  // the title, bold 28
+  EXPECT_GT(countColour(c, {36, 58, 500, 78}, dim), 20);  // the subtitle
   int right = rightmostInk(c, {600, 26, 900, 44}, headerBand);
   EXPECT_LE(right, 864);  // the version ends at 864
   EXPECT_GE(right, 858);
@@ -100,17 +84,17 @@ TEST_F(Screen, StartScreenShowsWhetherTheGameWasFound) {
   EXPECT_EQ(c.pixel(40, 125), panel);                // card "YOUR GAME"
   EXPECT_EQ(c.pixel(40, 260), panel);                // card "WHERE TO BUILD IT"
   EXPECT_EQ(c.pixel(650, 490), rgb(0x3A7BD5));       // main button, active
-  EXPECT_GT(count(c, {56, 190, 400, 210}, dim), 5);  // the folder
-  EXPECT_EQ(rects(a.nextHits),
+  EXPECT_GT(countColour(c, {56, 190, 400, 210}, dim), 5);  // the folder
+  EXPECT_EQ(hitRects(a.nextHits),
             (std::vector<Rect>{{674, 162, 844, 202}, {674, 288, 844, 328}, {634, 478, 864, 532}}));
 
   a.st.Game = paths::join(dir, "elsewhere");
   draw();
   EXPECT_EQ(c.pixel(62, 167), warn);
   EXPECT_EQ(c.pixel(650, 490), panel);  // inactive main button
-  EXPECT_GT(count(c, {640, 490, 860, 520}, dim), 5);
-  EXPECT_EQ(count(c, {640, 490, 860, 520}, white), 0);
-  EXPECT_EQ(rects(a.nextHits), (std::vector<Rect>{{674, 162, 844, 202}, {674, 288, 844, 328}}));
+  EXPECT_GT(countColour(c, {640, 490, 860, 520}, dim), 5);
+  EXPECT_EQ(countColour(c, {640, 490, 860, 520}, white), 0);
+  EXPECT_EQ(hitRects(a.nextHits), (std::vector<Rect>{{674, 162, 844, 202}, {674, 288, 844, 328}}));
 }
 
 TEST_F(Screen, HeaderButtons) {
@@ -122,7 +106,7 @@ TEST_F(Screen, HeaderButtons) {
   draw();
   ASSERT_EQ(a.nextHits.size(), 4u);
   int tw = int(a.width("v9.9.9 is out: download", 15, regular) + 32);
-  Rect notice = rects(a.nextHits)[0];
+  Rect notice = hitRects(a.nextHits)[0];
   EXPECT_NEAR(notice[0], 864 - tw, 1);
   EXPECT_EQ(Rect(notice.begin() + 1, notice.end()), (Rect{50, 864, 80}));
   EXPECT_EQ(c.pixel(862 - 4, 65), edge);
@@ -135,7 +119,7 @@ TEST_F(Screen, HeaderButtons) {
   for (int s : {scStart, scDone, scFail, scChoose, scWork, scPick}) {
     a.scr = s;
     draw();
-    bool shown = !a.nextHits.empty() && rects(a.nextHits)[0] == Rect{734, 50, 864, 80};
+    bool shown = !a.nextHits.empty() && hitRects(a.nextHits)[0] == Rect{734, 50, 864, 80};
     EXPECT_EQ(shown, s != scWork && s != scPick) << "screen " << s;
   }
 }
@@ -157,7 +141,7 @@ TEST_F(Screen, NoteKeepsItsBlankLines) {
   a.m.Note = {{"default", "First paragraph.\n\nThird line."}};
   draw();
   auto inkRows = [&](double y) {
-    return count(c, {36, int(y) + 3, 400, int(y) + 17}, bg) < 14 * 364;
+    return countColour(c, {36, int(y) + 3, 400, int(y) + 17}, bg) < 14 * 364;
   };
   EXPECT_TRUE(inkRows(376));
   EXPECT_FALSE(inkRows(398));
@@ -168,10 +152,10 @@ TEST_F(Screen, NoteKeepsItsBlankLines) {
 TEST_F(Screen, MessageLineIsFittedAndOnlyWhenSet) {
   draw();
   Region line{0, 540, 900, 580};
-  EXPECT_EQ(count(c, line, bg), area(line));
+  EXPECT_EQ(countColour(c, line, bg), area(line));
   a.msg = std::string(300, 'm');
   draw();
-  EXPECT_GT(count(c, line, warn), 20);
+  EXPECT_GT(countColour(c, line, warn), 20);
   EXPECT_LE(rightmostInk(c, line, bg), 864);
 }
 
@@ -183,7 +167,7 @@ TEST_F(Screen, DrawsAtTheMonitorScale) {
   EXPECT_EQ(c.pixel(900, 186), a.accent);
   EXPECT_EQ(c.pixel(124, 334), good);
   // Hits stay in logical units; the cursor is divided by k.
-  EXPECT_EQ(rects(a.nextHits)[2], (Rect{634, 478, 864, 532}));
+  EXPECT_EQ(hitRects(a.nextHits)[2], (Rect{634, 478, 864, 532}));
   host.x = 1300, host.y = 1000;
   draw();
   EXPECT_TRUE(a.hover);

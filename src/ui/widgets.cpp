@@ -71,15 +71,15 @@ std::vector<std::string> App::wrap(const std::string& s, double size, int kind, 
 }
 
 std::string App::fit(const std::string& s, double size, int kind, double w) {
+  if (width(s, size, kind) <= w) return s;  // most texts fit: no need to look at characters
   std::vector<size_t> at = charStarts(s);  // byte offset of each character, then the end
-  long count = long(at.size()) - 1, n = count / 2;
-  std::string cand = s;
-  while (n > 4 && width(cand, size, kind) > w) {
-    long h = n / 2;
-    cand = s.substr(0, at[h]) + " \u2026 " + s.substr(at[count - h]);
-    n--;
+  long count = long(at.size()) - 1;
+  if (count / 2 <= 4) return s;
+  // Keeps h characters at each end, one fewer each time, down to two.
+  for (long h = count / 4;; h--) {
+    std::string cand = s.substr(0, at[h]) + " \u2026 " + s.substr(at[count - h]);
+    if (h <= 2 || width(cand, size, kind) <= w) return cand;
   }
-  return cand;
 }
 
 void App::rect(Canvas& dst, double x, double y, double w, double h, Colour c) {

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "wine.h"
+#include "winapi.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ VersionFn wineVersionFn() {
 }  // namespace
 
 bool underWine() {
-  return wineVersionFn() != nullptr;
+  return term::UnderWine();
 }
 
 std::string wineVersion() {
@@ -32,8 +33,5 @@ std::string programDir() {
   std::wstring p(buf, n);
   size_t cut = p.find_last_of(L"\\/");
   p.resize(cut == std::wstring::npos ? 0 : cut);
-  int len = WideCharToMultiByte(CP_UTF8, 0, p.data(), int(p.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(size_t(len), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, p.data(), int(p.size()), s.data(), len, nullptr, nullptr);
-  return s;
+  return term::Narrow(p);
 }
