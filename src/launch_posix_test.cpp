@@ -15,8 +15,7 @@ namespace {
 
 // Waits up to ten seconds for a file to appear; its contents, or empty.
 std::string waitForFile(const std::string& p) {
-  for (int i = 0; i < 1000 && !paths::fileExists(p); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  waitFor([&] { return paths::fileExists(p); }, std::chrono::seconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let the writer finish
   return slurp(p);
 }

@@ -1,8 +1,9 @@
 // What output files share on every system: taking an opened file, and moving
 // it from one OutFile to another.
+#include "outfile.h"
+
 #include <utility>
 
-#include "outfile.h"
 #include "paths.h"
 
 OutFile::OutFile(OutFile&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) {

@@ -102,13 +102,12 @@ class Dialogs : public ::testing::Test {
   // Runs ticks until done() holds; false after 30 seconds.
   template <class F>
   bool tickUntil(F done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < end) {
-      app->Update();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return waitFor(
+        [&] {
+          app->Update();
+          return done();
+        },
+        std::chrono::seconds(30));
   }
   void expectUnchanged(const std::string& what) {
     EXPECT_EQ(app->st.Root, "/old/root") << what;

@@ -45,12 +45,12 @@ class Pick : public ::testing::Test {
   // Runs ticks until done() holds (at most ten seconds).
   template <class F>
   bool tickUntil(F done) {
-    for (int i = 0; i < 1000; i++) {
-      a.Update();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return waitFor(
+        [&] {
+          a.Update();
+          return done();
+        },
+        std::chrono::seconds(10));
   }
 
   IsolatedHome home;

@@ -131,10 +131,10 @@ TEST_F(Unzip, NeverWritesThroughLinksAlreadyInTheFolder) {
   ASSERT_EQ(::symlink(game.c_str(), (dest + "/assets/game").c_str()), 0);
   ASSERT_EQ(::symlink((game + "/data").c_str(), (dest + "/folder").c_str()), 0);
 
-  ASSERT_FALSE(unpack({fileEntry("top/data/level.dat", "from the archive"),
-                       fileEntry("top/save.dat", "from the archive"),
-                       fileEntry("top/assets/game/save.dat", "from the archive"),
-                       dirEntry("top/folder/")}));
+  ASSERT_FALSE(
+      unpack({fileEntry("top/data/level.dat", "from the archive"),
+              fileEntry("top/save.dat", "from the archive"),
+              fileEntry("top/assets/game/save.dat", "from the archive"), dirEntry("top/folder/")}));
 
   EXPECT_EQ(paths::readFile(game + "/data/level.dat").value, "the player's level");
   EXPECT_EQ(paths::readFile(game + "/save.dat").value, "the player's save");

@@ -66,7 +66,8 @@ TEST(Wildcard, GlobUnderALiteralRoot) {
   // The walk itself stays inside: a pattern that climbs out is not followed back in,
   // while ".." between folders inside the root is fine.
   EXPECT_TRUE(wildcard::glob(root + "/sub", "../sub/d*").empty());
-  EXPECT_EQ(wildcard::glob(root, "sub/../c.sh"), std::vector<std::string>{paths::join(root, "c.sh")});
+  EXPECT_EQ(wildcard::glob(root, "sub/../c.sh"),
+            std::vector<std::string>{paths::join(root, "c.sh")});
   // A path reached again by other ways is found once (and the walk does not
   // multiply with every "*/.." pair).
   EXPECT_EQ(wildcard::glob(root, "*/../*/../*/../c.sh"),

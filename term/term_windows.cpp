@@ -10,8 +10,8 @@
 
 #include "exit_signal.h"
 #include "lookpath.h"
-#include "read_fail.h"
 #include "quote.h"
+#include "read_fail.h"
 #include "registry.h"
 #include "term.h"
 #include "winapi.h"

@@ -105,8 +105,5 @@ line=$(setup_line 4)
 [[ $line == *"setup exit 0: "* ]] || fail "build after the stall: $line"
 expect_pixel 40 225 $ACCENT "Play button after building again"
 
-kill -TERM "$app"
-code=0
-wait "$app" || code=$?
-[ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+stop_app
 echo "builds under Xvfb: ok"

@@ -19,14 +19,7 @@ start() {
   app=$!
   pids+=($app)
   find_window zemblo-installer "Lanterns of Oszmar ${DASH} zemblo installer dev"
-  eval "$(xdotool getwindowgeometry --shell "$win")"
   [ "$WIDTH" = 900 ] && [ "$HEIGHT" = 580 ] || fail "window is ${WIDTH}x$HEIGHT"
-}
-stop() {
-  kill -"$1" "$app"
-  local code=0
-  wait "$app" || code=$?
-  [ "$code" = 0 ] || fail "exit code $code after SIG$1"
 }
 
 start
@@ -39,9 +32,9 @@ xdotool mousemove $((wx + 750)) $((wy + 182))
 expect_pixel 680 168 42495A "Choose folder button under the pointer"
 xdotool mousemove $((wx + 700)) $((wy + 520)) click 1
 expect_pixel 650 490 10131A "main button gone after the click"
-stop TERM
+stop_app TERM
 
 start
 expect_pixel 450 94 3A7BD5 "accent rule"
-stop INT
+stop_app INT
 echo "window under Xvfb: ok"

@@ -20,17 +20,6 @@
 inline const std::string project = "quarnvale/tq-zemblo";
 inline const std::string assets = "quarnvale/tq-assets";
 
-// Waits until cond holds; false after the deadline.
-inline bool waitFor(const std::function<bool()>& cond,
-                    std::chrono::seconds limit = std::chrono::seconds(60)) {
-  auto end = std::chrono::steady_clock::now() + limit;
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
 // Whether the process is gone (a zombie no longer runs anything either).
 inline bool gone(long pid) {
   if (::kill(pid_t(pid), 0) != 0) return true;

@@ -2,9 +2,12 @@
 // that are undone at the end of the test.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A new empty folder, removed with everything in it at the end of the scope.
@@ -58,3 +61,14 @@ struct RunResult {
 RunResult runProgram(const std::vector<std::string>& argv,
                      const std::map<std::string, std::optional<std::string>>& env = {},
                      int timeoutSec = 60);
+
+// Waits until cond holds; false after the deadline.
+inline bool waitFor(const std::function<bool()>& cond,
+                    std::chrono::seconds limit = std::chrono::seconds(60)) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}

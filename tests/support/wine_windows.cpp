@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "wine.h"
 #include "winapi.h"
+#include "wine.h"
 
 namespace {
 

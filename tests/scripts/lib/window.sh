@@ -70,10 +70,11 @@ expect_pixel() {
 }
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
 
-# Ends the installer (pid in app) with SIGTERM and checks its exit code.
+# Ends the installer (pid in app) with SIGTERM, or the signal named, and checks
+# its exit code.
 stop_app() {
-  kill -TERM "$app"
-  local code=0
+  local sig=${1:-TERM} code=0
+  kill -"$sig" "$app"
   wait "$app" || code=$?
-  [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+  [ "$code" = 0 ] || fail "exit code $code after SIG$sig"
 }
