@@ -14,9 +14,8 @@ Result<std::vector<entry>> loadCatalog(std::string_view bytes) {
   jsonr::Decoder d;
   d.list(parsed.value, r.value, "", [&d](const json& v, entry& e, const std::string& w) {
     d.object(v, w,
-             {{"repo", [&](const json& x, const std::string& p) { d.text(x, e.Repo, p); }},
-              {"title", [&](const json& x, const std::string& p) { d.text(x, e.Title, p); }},
-              {"platform", [&](const json& x, const std::string& p) { d.text(x, e.Platform, p); }}});
+             {d.textField("repo", e.Repo), d.textField("title", e.Title),
+              d.textField("platform", e.Platform)});
   });
   r.err = d.error();
   return r;

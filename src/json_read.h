@@ -35,6 +35,16 @@ class Decoder {
   void boolean(const json& v, bool& out, const std::string& where);
   // A list of texts; null empties it.
   void texts(const json& v, std::vector<std::string>& out, const std::string& where);
+  // Fields that decode the key's value into out with text, texts or boolean.
+  Field textField(const char* key, std::string& out) {
+    return {key, [this, &out](const json& v, const std::string& w) { text(v, out, w); }};
+  }
+  Field textsField(const char* key, std::vector<std::string>& out) {
+    return {key, [this, &out](const json& v, const std::string& w) { texts(v, out, w); }};
+  }
+  Field booleanField(const char* key, bool& out) {
+    return {key, [this, &out](const json& v, const std::string& w) { boolean(v, out, w); }};
+  }
   // A list of records, each decoded by each(element, out element, where).
   template <class T, class F>
   void list(const json& v, std::vector<T>& out, const std::string& where, F each) {

@@ -12,30 +12,20 @@ using jsonr::json;
 
 namespace {
 
-void decodeText(Decoder& d, const json& v, std::string& out, const std::string& w) {
-  d.text(v, out, w);
-}
-
 void decodeGame(Decoder& d, const json& v, gameInfo& g, const std::string& w) {
   d.object(v, w,
-           {{"name", [&](const json& x, const std::string& p) { d.text(x, g.Name, p); }},
-            {"files", [&](const json& x, const std::string& p) { d.texts(x, g.Files, p); }},
-            {"steam", [&](const json& x, const std::string& p) { d.text(x, g.Steam, p); }},
-            {"registry", [&](const json& x, const std::string& p) { d.texts(x, g.Registry, p); }}});
+           {d.textField("name", g.Name), d.textsField("files", g.Files),
+            d.textField("steam", g.Steam), d.textsField("registry", g.Registry)});
 }
 
 void decodeSource(Decoder& d, const json& v, source& s, const std::string& w) {
   d.object(v, w,
-           {{"repo", [&](const json& x, const std::string& p) { d.text(x, s.Repo, p); }},
-            {"ref", [&](const json& x, const std::string& p) { d.text(x, s.Ref, p); }},
-            {"dir", [&](const json& x, const std::string& p) { d.text(x, s.Dir, p); }}});
+           {d.textField("repo", s.Repo), d.textField("ref", s.Ref), d.textField("dir", s.Dir)});
 }
 
 void decodeChoice(Decoder& d, const json& v, choice& c, const std::string& w) {
   d.object(v, w,
-           {{"id", [&](const json& x, const std::string& p) { d.text(x, c.ID, p); }},
-            {"label", [&](const json& x, const std::string& p) { d.text(x, c.Label, p); }},
-            {"note", [&](const json& x, const std::string& p) { d.text(x, c.Note, p); }}});
+           {d.textField("id", c.ID), d.textField("label", c.Label), d.textField("note", c.Note)});
 }
 
 }  // namespace
@@ -49,40 +39,35 @@ Result<manifest> loadManifest(std::string_view bytes) {
   }
   Decoder d;
   manifest& m = r.value;
-  auto textIn = [&d](std::string& out) {
-    return [&d, &out](const json& x, const std::string& p) { d.text(x, out, p); };
-  };
-  d.object(
-      parsed.value, "",
-      {{"title", textIn(m.Title)},
-       {"repo", textIn(m.Repo)},
-       {"accent", textIn(m.Accent)},
-       {"note",
-        [&](const json& x, const std::string& p) {
-          d.map(x, m.Note, p, [&](const json& e, std::string& s, const std::string& w) {
-            decodeText(d, e, s, w);
-          });
-        }},
-       {"game", [&](const json& x, const std::string& p) { decodeGame(d, x, m.Game, p); }},
-       {"sources",
-        [&](const json& x, const std::string& p) {
-          d.list(x, m.Sources, p, [&](const json& e, source& s, const std::string& w) {
-            decodeSource(d, e, s, w);
-          });
-        }},
-       {"setup",
-        [&](const json& x, const std::string& p) {
-          d.map(x, m.Setup, p,
-                [&](const json& e, std::vector<std::string>& s, const std::string& w) {
-                  d.texts(e, s, w);
-                });
-        }},
-       {"play", textIn(m.Play)},
-       {"choices", [&](const json& x, const std::string& p) {
-          d.list(x, m.Choices, p, [&](const json& e, choice& c, const std::string& w) {
-            decodeChoice(d, e, c, w);
-          });
-        }}});
+  d.object(parsed.value, "",
+           {d.textField("title", m.Title),
+            d.textField("repo", m.Repo),
+            d.textField("accent", m.Accent),
+            {"note",
+             [&](const json& x, const std::string& p) {
+               d.map(x, m.Note, p,
+                     [&](const json& e, std::string& s, const std::string& w) { d.text(e, s, w); });
+             }},
+            {"game", [&](const json& x, const std::string& p) { decodeGame(d, x, m.Game, p); }},
+            {"sources",
+             [&](const json& x, const std::string& p) {
+               d.list(x, m.Sources, p, [&](const json& e, source& s, const std::string& w) {
+                 decodeSource(d, e, s, w);
+               });
+             }},
+            {"setup",
+             [&](const json& x, const std::string& p) {
+               d.map(x, m.Setup, p,
+                     [&](const json& e, std::vector<std::string>& s, const std::string& w) {
+                       d.texts(e, s, w);
+                     });
+             }},
+            d.textField("play", m.Play),
+            {"choices", [&](const json& x, const std::string& p) {
+               d.list(x, m.Choices, p, [&](const json& e, choice& c, const std::string& w) {
+                 decodeChoice(d, e, c, w);
+               });
+             }}});
   r.err = d.error();
   return r;
 }

@@ -27,9 +27,8 @@ std::vector<releaseRecord> decodeReleases(std::string_view body) {
   jsonr::Decoder d;
   d.list(parsed.value, list, "", [&d](const json& v, releaseRecord& r, const std::string& at) {
     d.object(v, at,
-             {{"tag_name", [&](const json& x, const std::string& w) { d.text(x, r.Tag, w); }},
-              {"html_url", [&](const json& x, const std::string& w) { d.text(x, r.URL, w); }},
-              {"draft", [&](const json& x, const std::string& w) { d.boolean(x, r.Draft, w); }}});
+             {d.textField("tag_name", r.Tag), d.textField("html_url", r.URL),
+              d.booleanField("draft", r.Draft)});
   });
   return list;
 }

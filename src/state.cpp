@@ -19,9 +19,9 @@ Error decodeState(std::string_view bytes, state& st) {
   if (parsed.err) return parsed.err;
   jsonr::Decoder d;
   d.object(parsed.value, "",
-           {{"root", [&](const json& v, const std::string& w) { d.text(v, st.Root, w); }},
-            {"game", [&](const json& v, const std::string& w) { d.text(v, st.Game, w); }},
-            {"built", [&](const json& v, const std::string& w) { d.text(v, st.Built, w); }},
+           {d.textField("root", st.Root),
+            d.textField("game", st.Game),
+            d.textField("built", st.Built),
             {"picked", [&](const json& v, const std::string& w) {
                if (v.is_null()) {
                  st.Picked.reset();
