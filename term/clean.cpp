@@ -55,26 +55,28 @@ size_t ForwardCount(const char* p, const char* end) {
   return static_cast<size_t>(std::min(n, kMaxForward));
 }
 
-// A rule looks at a lead byte at p. When a match starts there it appends the
-// match's replacement to out and returns the end of the match; otherwise it
-// returns null and appends nothing.
+// A rule looks at a lead byte at p. When a match starts there it gives the end
+// of the match and its replacement (count times c); otherwise an end of null.
+struct Match {
+  const char* end = nullptr;
+  size_t count = 0;
+  char c = 0;
+};
 
 // ESC [ digits C.
-const char* CursorRight(const char* p, const char* end, std::string& out) {
-  if (end - p < 3 || p[1] != '[') return nullptr;
+Match CursorRight(const char* p, const char* end) {
+  if (end - p < 3 || p[1] != '[') return {};
   const char* q = SkipDigits(p + 2, end);
-  if (q == end || *q != 'C') return nullptr;
-  out.append(ForwardCount(p + 2, q), ' ');
-  return q + 1;
+  if (q == end || *q != 'C') return {};
+  return {q + 1, ForwardCount(p + 2, q), ' '};
 }
 
 // ESC [ digits ; 1 H, at least one digit.
-const char* ToLineStart(const char* p, const char* end, std::string& out) {
-  if (end - p < 6 || p[1] != '[') return nullptr;
+Match ToLineStart(const char* p, const char* end) {
+  if (end - p < 6 || p[1] != '[') return {};
   const char* q = SkipDigits(p + 2, end);
-  if (q == p + 2 || end - q < 3 || q[0] != ';' || q[1] != '1' || q[2] != 'H') return nullptr;
-  out += '\n';
-  return q + 3;
+  if (q == p + 2 || end - q < 3 || q[0] != ';' || q[1] != '1' || q[2] != 'H') return {};
+  return {q + 3, 1, '\n'};
 }
 
 // Control sequences, operating-system commands ended by BEL, ESC = and ESC >.
@@ -82,58 +84,58 @@ const char* ToLineStart(const char* p, const char* end, std::string& out) {
 struct Escapes {
   bool noBel = false;
 
-  const char* operator()(const char* p, const char* end, std::string&) {
-    if (end - p < 2) return nullptr;
+  Match operator()(const char* p, const char* end) {
+    if (end - p < 2) return {};
     switch (p[1]) {
       case '[': {
         const char* q = p + 2;
         while (q < end && (IsDigit(*q) || *q == ';' || *q == '?')) ++q;
-        return q < end && IsLetter(*q) ? q + 1 : nullptr;
+        return q < end && IsLetter(*q) ? Match{q + 1} : Match{};
       }
       case ']': {
-        if (noBel) return nullptr;
+        if (noBel) return {};
         const void* bel = std::memchr(p + 2, kBel, end - (p + 2));
         noBel = bel == nullptr;
-        return bel ? static_cast<const char*>(bel) + 1 : nullptr;
+        return bel ? Match{static_cast<const char*>(bel) + 1} : Match{};
       }
       case '=':
       case '>':
-        return p + 2;
+        return {p + 2};
     }
-    return nullptr;
+    return {};
   }
 };
 
 // CR LF.
-const char* CrLf(const char* p, const char* end, std::string& out) {
-  if (end - p < 2 || p[1] != '\n') return nullptr;
-  out += '\n';
-  return p + 2;
+Match CrLf(const char* p, const char* end) {
+  if (end - p < 2 || p[1] != '\n') return {};
+  return {p + 2, 1, '\n'};
 }
 
 // Writes s into out with every match of rule replaced; matches start with lead.
-// Returns false, leaving out alone, when nothing matched.
+// Returns false, leaving out alone, when nothing matched: text is copied only
+// once a first match is found.
 template <class Rule>
 bool ReplaceAll(std::string_view s, char lead, Rule rule, std::string& out) {
   const char* p = s.data();
   const char* end = p + s.size();
   const char* copied = p;  // the text before this is in out
-  bool started = false, changed = false;
+  bool changed = false;
   while (const void* found = std::memchr(p, lead, end - p)) {
     const char* hit = static_cast<const char*>(found);
-    if (!started) {
-      started = true;
+    Match m = rule(hit, end);
+    if (!m.end) {
+      p = hit + 1;
+      continue;
+    }
+    if (!changed) {
+      changed = true;
       out.clear();
       out.reserve(s.size());
     }
     out.append(copied, hit);
-    if (const char* after = rule(hit, end, out)) {
-      changed = true;
-      copied = p = after;
-    } else {
-      copied = hit;
-      p = hit + 1;
-    }
+    out.append(m.count, m.c);
+    copied = p = m.end;
   }
   if (!changed) return false;
   out.append(copied, end);
