@@ -10,11 +10,6 @@ namespace {
 
 std::string bin(const std::string& name) { return std::string(ZEMBLO_BINARY_DIR) + "/" + name; }
 
-std::map<std::string, std::optional<std::string>> isolated(const IsolatedHome& h) {
-  return {{"HOME", h.home}, {"XDG_CONFIG_HOME", h.config}, {"TMPDIR", h.tmp},
-          {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-}
-
 std::string launcherLog(const IsolatedHome& h) {
   return slurp(h.config + "/zemblo-launcher/launcher.log");
 }
@@ -30,7 +25,7 @@ TEST(Program, HelpAndBadFlagsEndBeforeAnythingIsLogged) {
   for (auto& c : cases) {
     std::vector<std::string> argv{bin("zemblo-installer")};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    RunResult r = runProgram(argv, isolated(h));
+    RunResult r = runProgram(argv, h.headless());
     EXPECT_EQ(r.code, c.code) << c.args[0];
     EXPECT_NE(r.output.find("start building at once"), std::string::npos) << r.output;
   }
@@ -40,7 +35,7 @@ TEST(Program, HelpAndBadFlagsEndBeforeAnythingIsLogged) {
 TEST(Program, MalformedManifestStopsWithExitCode1AndLogsIt) {
   IsolatedHome h;
   for (int i = 0; i < 2; i++) {
-    RunResult r = runProgram({bin("zemblo-bad-manifest")}, isolated(h));
+    RunResult r = runProgram({bin("zemblo-bad-manifest")}, h.headless());
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.output.rfind("launcher.json: ", 0), 0u) << r.output;
   }
@@ -61,7 +56,7 @@ TEST(Program, MalformedManifestStopsWithExitCode1AndLogsIt) {
 
 TEST(Program, LogFolderIsCreatedAndAnUnwritableLogIsSkipped) {
   IsolatedHome h;
-  RunResult r = runProgram({bin("zemblo-bad-manifest")}, isolated(h));
+  RunResult r = runProgram({bin("zemblo-bad-manifest")}, h.headless());
   EXPECT_EQ(r.code, 1);
   std::string log = h.config + "/zemblo-launcher/launcher.log";
   EXPECT_NE(slurp(log), "");
@@ -69,7 +64,7 @@ TEST(Program, LogFolderIsCreatedAndAnUnwritableLogIsSkipped) {
   // read-only bits) loses its lines and changes nothing else.
   std::remove(log.c_str());
   mkdir(log.c_str(), 0755);
-  r = runProgram({bin("zemblo-bad-manifest")}, isolated(h));
+  r = runProgram({bin("zemblo-bad-manifest")}, h.headless());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("launcher.json: "), std::string::npos);
 }

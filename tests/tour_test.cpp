@@ -16,11 +16,7 @@ RunResult tour(const IsolatedHome& h, const std::string& program, const std::str
                std::vector<std::string> more = {}) {
   std::vector<std::string> argv{bin(program), "-shots", shots};
   argv.insert(argv.end(), more.begin(), more.end());
-  return runProgram(argv, {{"HOME", h.home},
-                           {"XDG_CONFIG_HOME", h.config},
-                           {"TMPDIR", h.tmp},
-                           {"DISPLAY", std::nullopt},
-                           {"WAYLAND_DISPLAY", std::nullopt}});
+  return runProgram(argv, h.headless());
 }
 
 // A picture read back: its size and the colour of one pixel.

@@ -44,6 +44,14 @@ class ScopedEnv {
 // fresh temporary folder, so nothing the program writes reaches the real ones.
 struct IsolatedHome {
   IsolatedHome();
+  // The settings for a program run in this home with no display.
+  std::map<std::string, std::optional<std::string>> headless() const {
+    return {{"HOME", home},
+            {"XDG_CONFIG_HOME", config},
+            {"TMPDIR", tmp},
+            {"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", std::nullopt}};
+  }
   TempDir dir;
   ScopedEnv env;
   std::string home, config, tmp;
