@@ -1,5 +1,7 @@
 // Cost of drawing a frame: the start screen and the busiest screen (the failure
-// screen with a long reason and a full tail), at scale 1 and 2.
+// screen with a long reason and a full tail), at scale 1 and 2; the failure screen
+// with output lines as long as a screen line keeps, and the start screen with a
+// build root of ten megabytes.
 //   Draw     - recording the frame and comparing it with the last one (every tick)
 //   Paint    - the same plus rasterising it (when something changed)
 //   Cold     - the first frame of a new App: faces made, glyphs rasterised
@@ -10,6 +12,7 @@
 #include "app.h"
 #include "embedded.h"
 #include "paths.h"
+#include "text.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -18,6 +21,13 @@ std::array<std::shared_ptr<FaceSource>, 3> sources() {
   std::array<std::shared_ptr<FaceSource>, 3> s;
   for (int i = 0; i < 3; i++) s[i] = makeFaceSource(embedded::font(i)).value;
   return s;
+}
+
+// A text of about n bytes without a break, made of dashes, digits and letters.
+std::string unbroken(size_t n) {
+  std::string s = "/start/";
+  while (s.size() < n) s += "0123456789abcdef\u2014";
+  return s + "/end";
 }
 
 // A game folder that the embedded manifest accepts.
@@ -58,6 +68,24 @@ std::unique_ptr<App> failApp(double k) {
                        std::to_string(i) +
                        ".cpp with every warning turned on and a long command line that must "
                        "be shortened in the middle to fit the panel");
+  return a;
+}
+
+// What a setup that printed ten megabytes per line leaves: screen lines of
+// their first and last 4096 characters.
+std::unique_ptr<App> failAppLongLines(double k) {
+  auto a = failApp(k);
+  for (std::string& line : a->lines) {
+    line = unbroken(100000);
+    text::keepEnds(line, 4096);
+  }
+  return a;
+}
+
+// A state file whose build root is ten megabytes long.
+std::unique_ptr<App> startAppLongRoot(double k) {
+  auto a = startApp(k);
+  a->st.Root = unbroken(10'000'000);
   return a;
 }
 
@@ -117,6 +145,13 @@ void BM_PaintFailSynthetic(benchmark::State& s) {
   run(s, failApp(s.range(0)), drawSyntheticFail, true);
 }
 
+void BM_DrawFailLongLines(benchmark::State& s) {
+  run(s, failAppLongLines(s.range(0)), draw, false);
+}
+void BM_DrawStartLongRoot(benchmark::State& s) {
+  run(s, startAppLongRoot(s.range(0)), draw, false);
+}
+
 void BM_ColdFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto a = startApp(1);
@@ -132,6 +167,8 @@ BENCHMARK(BM_DrawFail)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFail)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawFailLongLines)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawStartLongRoot)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -22,7 +22,7 @@ class Replay : public term::Proc {
     return long(k);
   }
   long Write(const char*, size_t n) override { return long(n); }
-  int64_t Wait() override { return 0; }
+  uint64_t Wait() override { return 0; }
 
  private:
   const std::string& s_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "embedded.h"
 #include "paths.h"
@@ -12,7 +13,7 @@
 // Made by the canvas from the embedded TrueType data.
 Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf);
 
-App::App() : commit(embedded::commit()) {}
+App::App() : commit(embedded::commit()), killTree(term::Kill) {}
 
 App::~App() {
   // A running build ends: its download is aborted, its setup killed.
@@ -22,8 +23,19 @@ App::~App() {
     if (buildStop) buildStop->store(true);
     p = pid;
   }
-  if (p != 0) term::Kill(p);
+  if (p != 0) killTree(p);
+  kills.joinAll();
   tasks.joinAll();
+}
+
+void App::killOff(long long p) {
+  if (p == 0) return;
+  auto kill = killTree;
+  try {
+    kills.run([kill, p] { kill(p); });
+  } catch (const std::system_error&) {
+    kill(p);  // no thread to spare: kill it here
+  }
 }
 
 namespace {
@@ -114,7 +126,8 @@ bool App::Update() {
       p = pid;
       if (buildStop) buildStop->store(true);
     }
-    if (p != 0) term::Kill(p);
+    // The window goes at once; the program waits for the kill before it ends.
+    killOff(p);
     return false;
   }
   std::vector<std::function<void()>> queued;

@@ -9,8 +9,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <deque>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,6 +87,20 @@ struct buildJob {
   std::shared_ptr<std::atomic<bool>> stop;  // raised by cancel: aborts downloads, starts nothing
 };
 
+// How a build run ended: the setup's exit code, or one of the program's own two
+// marks. Exit codes are unsigned 64-bit values (all 32 bits of a Windows code),
+// so the marks lie outside their range; the logs write the marks as -1 and -2.
+struct buildEnd {
+  enum how { exited, notRun, cancelled };
+  how was = notRun;   // notRun: stopped before or at the start of the setup
+  uint64_t code = 0;  // the setup's exit code, when it exited
+
+  static buildEnd exit(uint64_t c) { return {exited, c}; }
+  bool ok() const { return was == exited && code == 0; }
+  // The code as the logs and the reason write it: decimal, or -1 and -2 for the marks.
+  std::string text() const;
+};
+
 // The layout's size in logical units.
 inline constexpr int LW = 900, LH = 580;
 
@@ -121,6 +136,16 @@ struct App {
   std::chrono::system_clock::time_point start{};
   long long pid = 0;
   std::string reason;
+  // The text after "Setup stopped:" in the newest output line that holds it, kept
+  // as the output arrives: a long screen line keeps only its ends, and the
+  // marker may stand in the part it drops (output.cpp).
+  struct {
+    bool inLine = false;   // the line in progress holds it; `text` grows with the line
+    std::string text;      // the line in progress: the text after its first marker
+    long long line = -1;   // the newest finished line that holds it (count from the start)
+    std::string lineText;  // that line's text after its first marker
+  } stopNote;
+  long long linesGone = 0;  // screen lines dropped from the front since the build started
   std::string newTag;
   std::string newURL;
   std::vector<std::function<void()>> later;
@@ -142,6 +167,11 @@ struct App {
   Host* host = nullptr;
   // Background tasks; joined when the App goes away.
   Tasks tasks;
+  // Kills of a setup's process tree, run off the frame loop by cancel and by a
+  // close request; the program waits for them before it ends (awaitKills).
+  Tasks kills;
+  // Ends a process tree; term::Kill (tests may slow it down to watch the frame loop).
+  std::function<void(int64_t)> killTree;
   // The running build task's stop flag, and whether a build task is running.
   std::shared_ptr<std::atomic<bool>> buildStop;
   bool buildRunning = false;   // mu
@@ -190,10 +220,14 @@ struct App {
 
   // --- build -------------------------------------------------------------------
   void build();
-  int runBuild(const buildJob& job, std::FILE* logf);
-  void finish(const buildJob& job, long long code, std::FILE* logf);
+  buildEnd runBuild(const buildJob& job, std::FILE* logf);
+  void finish(const buildJob& job, buildEnd end, std::FILE* logf);
   void setReason(const std::string& s);
   void cancel();
+  // Starts killing the setup's process tree off the frame loop (pid 0: nothing).
+  void killOff(long long p);
+  // Waits for the kills that killOff started.
+  void awaitKills() { kills.joinAll(); }
   void out(std::string_view s, std::FILE* logf);
   // Ends the output: bytes of an unfinished character become U+FFFD.
   void endOut();

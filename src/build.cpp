@@ -19,7 +19,11 @@
 //   sees the flag where it would set the pid and kills what it just started.
 // - A build counts as cancelled (code -2) when its stop flag was raised: by
 //   cancel, which also leaves the progress screen, or by closing the window.
+// - Cancel changes the screen at once and kills the setup's tree on a thread of
+//   its own (killOff): a kill waits for the tree to be gone, up to ten seconds,
+//   and the frame loop goes on meanwhile.
 #include <mutex>
+#include <system_error>
 
 #include "app.h"
 #include "build_log.h"
@@ -34,6 +38,10 @@ namespace {
 
 const char* const firstStep = "Getting the zemblo's source";
 const char* const stoppedMsg = "Stopped. Build again to carry on: finished steps are kept.";
+// In the build log when the output ended while something the setup started still
+// held the terminal after the setup's own exit.
+const char* const stillRunning =
+    "\n== a process the setup started is still running; it was left alone\n";
 
 std::string downloadReason(const std::string& repo) {
   return "Could not download " + repo + ". Check the internet connection and try again.";
@@ -72,13 +80,13 @@ std::vector<std::string> setupCommand(const buildJob& job) {
 
 // The frame loop's part of a build's end: launchers, the screen, the state
 // file, and a build that was pressed while this one was ending.
-void afterBuild(App& a, long long code, const std::string& built) {
+void afterBuild(App& a, buildEnd end, const std::string& built) {
   a.findLaunchers();
-  if (code == 0 && !a.launchers.empty()) {
+  if (end.ok() && !a.launchers.empty()) {
     a.st.Built = built;
     a.save();
     a.scr = scDone;
-  } else if (code != -2) {
+  } else if (end.was != buildEnd::cancelled) {
     a.scr = scFail;
   }
   {
@@ -91,7 +99,27 @@ void afterBuild(App& a, long long code, const std::string& built) {
   }
 }
 
+// The text after "Setup stopped:" in the newest screen line that holds it; none
+// when no line still among the screen lines does. Called with mu held.
+std::optional<std::string> stopText(const App& a) {
+  if (a.stopNote.inLine) return a.stopNote.text;
+  if (a.stopNote.line >= a.linesGone) return a.stopNote.lineText;
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string buildEnd::text() const {
+  switch (was) {
+    case exited:
+      return std::to_string(code);
+    case notRun:
+      return "-1";
+    case cancelled:
+      return "-2";
+  }
+  return "-1";
+}
 
 void App::build() {
   if (!m.isGame(st.Game)) return;
@@ -114,6 +142,8 @@ void App::build() {
     msg.clear();
     details = false;
     lines = {""};
+    linesGone = 0;
+    stopNote = {};
     pending.clear();
     step = steps = 0;
     stepText = firstStep;
@@ -122,44 +152,51 @@ void App::build() {
   }
   std::string logs = paths::join(st.Root, "logs");
   paths::mkdirAll(logs, 0755);
-  logPath = paths::join(logs, buildLogName(m.name(), at));
-  auto log = std::make_shared<LogFile>(std::move(createBuildLog(logPath).value));
+  newLog made = createNewBuildLog(logs, m.name(), at);
+  logPath = made.path;
+  auto log = std::make_shared<LogFile>(std::move(made.file));
   if (*log) {
     std::fprintf(log->get(), "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\n",
                  m.Repo.c_str(), commit.c_str(), systemName(), archName(), st.Game.c_str(),
                  repoDir().c_str());
     std::fflush(log->get());
   }
-  tasks.run([this, job, log] {
-    long long code = runBuild(*job, log->get());
-    endOut();
-    finish(*job, code, log->release());
-  });
+  try {
+    tasks.run([this, job, log] {
+      buildEnd end = runBuild(*job, log->get());
+      endOut();
+      finish(*job, end, log->release());
+    });
+  } catch (const std::system_error& e) {
+    // No thread for the build: it ends here, on the failure screen.
+    setReason(format("Could not start the build: %s.", e.what()));
+    finish(*job, buildEnd{}, log->release());
+  }
 }
 
-int App::runBuild(const buildJob& job, std::FILE* logf) {
+buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   std::vector<source> sources = sourcesOf(job);
   for (const source& s : sources) {
     if (staysInside(s.Dir)) continue;
     out(format("%s: a path outside the folder\n", s.Dir.c_str()), logf);
     setReason(downloadReason(s.Repo));
-    return -1;
+    return {};
   }
   for (const source& s : sources) {
     out(format("Downloading %s (%s)\n", s.Repo.c_str(), s.Ref.c_str()), logf);
     Error err = fetch(s.Repo, s.Ref, paths::join(job.st.Root, s.Dir), job.stop.get());
     if (err) out(err.text() + "\n", logf);
-    if (job.stop->load()) return -1;  // cancelled: no download reason, and no setup
+    if (job.stop->load()) return {};  // cancelled: no download reason, and no setup
     if (err) {
       setReason(downloadReason(s.Repo));
-      return -1;
+      return {};
     }
   }
 
   std::vector<std::string> args = setupCommand(job);
   if (args.empty()) {
     setReason(format("This installer has no setup command for %s.", osKey));
-    return -1;
+    return {};
   }
   out("\n> " + text::joinWith(args, " ") + "\n", logf);
   std::string err;
@@ -168,7 +205,7 @@ int App::runBuild(const buildJob& job, std::FILE* logf) {
   if (!proc) {
     out(err + "\n", logf);
     setReason("Could not start the setup: " + err);
-    return -1;
+    return {};
   }
   bool stopped;
   {
@@ -177,38 +214,36 @@ int App::runBuild(const buildJob& job, std::FILE* logf) {
     if (!stopped) pid = proc->Pid;
   }
   if (stopped) {  // cancelled while the setup was being started
-    term::Kill(proc->Pid);
+    killTree(proc->Pid);
     proc->Wait();
-    return -1;
+    return {};
   }
   pumpOutput(*proc, [this, logf](std::string_view s) { out(s, logf); });
-  return int(proc->Wait());
+  if (proc->Detached() && logf) writeTranscript(logf, stillRunning);
+  return buildEnd::exit(proc->Wait());
 }
 
-void App::finish(const buildJob& job, long long code, std::FILE* logf) {
+void App::finish(const buildJob& job, buildEnd end, std::FILE* logf) {
   std::lock_guard<std::mutex> l(mu);
   LogFile log(logf);  // closed before the lock is released
   pid = 0;
-  if (job.stop->load()) code = -2;
-  later.push_back([this, code, built = job.commit] { afterBuild(*this, code, built); });
+  if (job.stop->load()) end = {buildEnd::cancelled, 0};
+  later.push_back([this, end, built = job.commit] { afterBuild(*this, end, built); });
   if (reason.empty()) {
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-      size_t at = it->find("Setup stopped:");
-      if (at == std::string::npos) continue;
-      reason =
-          text::trim(std::string_view(*it).substr(at + std::string_view("Setup stopped:").size()));
-      break;
-    }
+    if (std::optional<std::string> stop = stopText(*this)) reason = text::trim(*stop);
   }
-  if (reason.empty() && code != 0) reason = format("The setup ended with exit code %lld.", code);
+  const std::string code = end.text();
+  if (reason.empty() && !end.ok())
+    reason = format("The setup ended with exit code %s.", code.c_str());
   if (!reason.empty()) reason = text::upperFirst(reason);
   if (log) {
-    std::fprintf(log.get(), "\n== exit code %lld after %s\n", code,
+    std::fprintf(log.get(), "\n== exit code %s after %s\n", code.c_str(),
                  elapsedText(secondsSince(start)).c_str());
     // logPath is written only by build, which waits for this task's closure.
-    note(format("setup exit %lld: %s (its output: %s)", code, reason.c_str(), logPath.c_str()));
+    note(format("setup exit %s: %s (its output: %s)", code.c_str(), reason.c_str(),
+                logPath.c_str()));
   } else {
-    note(format("setup exit %lld: %s", code, reason.c_str()));
+    note(format("setup exit %s: %s", code.c_str(), reason.c_str()));
   }
 }
 
@@ -226,5 +261,5 @@ void App::cancel() {
     msg = stoppedMsg;
     if (buildStop) buildStop->store(true);
   }
-  if (p != 0) term::Kill(p);
+  killOff(p);
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "manifest.h"
+#include "paths.h"
 
 std::string buildLogName(const std::string& name, std::chrono::system_clock::time_point t) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
@@ -15,6 +16,26 @@ std::string buildLogName(const std::string& name, std::chrono::system_clock::tim
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
   return name + "-" + stamp + ".log";
+}
+
+newLog createNewBuildLog(const std::string& dir, const std::string& name,
+                         std::chrono::system_clock::time_point t) {
+  const std::string first = buildLogName(name, t);
+  const std::string stem = first.substr(0, first.size() - 4);  // without ".log"
+  newLog made;
+  made.path = paths::join(dir, first);
+  // A bound on the tries: a folder full of this second's logs is not worth more.
+  for (int n = 1; n <= 10000; n++) {
+    std::string path =
+        n == 1 ? made.path : paths::join(dir, stem + "-" + std::to_string(n) + ".log");
+    bool taken = false;
+    Result<LogFile> f = createBuildLog(path, &taken);
+    if (taken) continue;
+    made.path = path;
+    if (!f.err) made.file = std::move(f.value);
+    break;
+  }
+  return made;
 }
 
 const char* systemName() {

@@ -22,7 +22,21 @@ using LogFile = std::unique_ptr<std::FILE, FileCloser>;
 std::string buildLogName(const std::string& name, std::chrono::system_clock::time_point t);
 
 // Creates the file or empties it, for reading and writing, permission 0666.
-Result<LogFile> createBuildLog(const std::string& path);
+// With `taken` given, only a new file is made (exclusively: O_EXCL, CREATE_NEW):
+// when one of that name exists already, *taken is set and the result is an error.
+Result<LogFile> createBuildLog(const std::string& path, bool* taken = nullptr);
+
+// A new build log in folder dir for a build of `name` started at t, named by
+// buildLogName; when a log of that name exists (two builds in one second) the
+// next free of "<name>-YYYYMMDD-HHMMSS-2.log", "-3" and so on. Each is created
+// exclusively, so two builds never share one. Without a file (the folder cannot
+// be written), `path` is still the name the log would have had.
+struct newLog {
+  std::string path;
+  LogFile file;
+};
+newLog createNewBuildLog(const std::string& dir, const std::string& name,
+                         std::chrono::system_clock::time_point t);
 
 // The system and processor names the program was built for: "linux", "amd64".
 const char* systemName();

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
+#include <thread>
 
 #include "manifest.h"
+#include "paths.h"
 #include "test_env.h"
 
 namespace {
@@ -50,6 +53,38 @@ TEST(BuildLog, CreatedWith0666AndEmptiedWhenPresent) {
   auto missing = createBuildLog(tmp / "no/such/folder/x.log");
   EXPECT_TRUE(missing.err);
   EXPECT_FALSE(missing.value);
+}
+
+TEST(BuildLog, BuildsOfOneSecondGetLogsOfTheirOwn) {
+  TempDir tmp;
+  auto at = std::chrono::system_clock::now();
+  const std::string first = buildLogName("foo-zemblo", at);
+  const std::string stem = first.substr(0, first.size() - 4);
+  std::vector<std::string> made;
+  for (int i = 0; i < 3; i++) {
+    newLog log = createNewBuildLog(tmp.path(), "foo-zemblo", at);
+    ASSERT_TRUE(log.file) << log.path;
+    writeTranscript(log.file.get(), "build " + std::to_string(i));
+    made.push_back(log.path);
+  }
+  auto in = [&tmp](const std::string& name) { return paths::join(tmp.path(), name); };
+  EXPECT_EQ(made, (std::vector<std::string>{in(first), in(stem + "-2.log"), in(stem + "-3.log")}));
+  for (int i = 0; i < 3; i++) EXPECT_EQ(slurp(made[size_t(i)]), "build " + std::to_string(i));
+
+  // Many at once, from threads: each gets a file of its own (created exclusively).
+  TempDir race;
+  std::vector<std::string> paths(8);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < paths.size(); i++)
+    threads.emplace_back([&, i] { paths[i] = createNewBuildLog(race.path(), "r", at).path; });
+  for (std::thread& t : threads) t.join();
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(std::unique(paths.begin(), paths.end()), paths.end());
+
+  // No folder to write in: no file, and the name it would have had.
+  newLog none = createNewBuildLog(in("no/such"), "foo-zemblo", at);
+  EXPECT_FALSE(none.file);
+  EXPECT_EQ(none.path, in("no/such/" + first));
 }
 
 TEST(BuildLog, SystemAndArchitectureNames) {

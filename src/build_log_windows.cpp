@@ -18,11 +18,14 @@ Error openError(const std::string& path) {
 
 }  // namespace
 
-Result<LogFile> createBuildLog(const std::string& path) {
+Result<LogFile> createBuildLog(const std::string& path, bool* taken) {
   Result<LogFile> r;
-  int fd = _wopen(widen(path).c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+  // _O_EXCL with _O_CREAT opens with CREATE_NEW.
+  int fd = _wopen(widen(path).c_str(),
+                  _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT | (taken ? _O_EXCL : _O_TRUNC),
                   _S_IREAD | _S_IWRITE);
   if (fd < 0) {
+    if (taken) *taken = errno == EEXIST;
     r.err = openError(path);
     return r;
   }

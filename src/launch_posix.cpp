@@ -31,7 +31,7 @@ namespace {
 // The desktop folder as xdg-user-dir names it, when that is an existing folder.
 std::string desktopFolder() {
   std::string out, err;
-  if (term::Command("xdg-user-dir", {"DESKTOP"}).Run(&out, err) != 0) return "";
+  if (term::Command("xdg-user-dir", {"DESKTOP"}).Run(&out, err) != 0u) return "";
   std::string d = text::trim(out);
   return paths::isDir(d) ? d : "";
 }

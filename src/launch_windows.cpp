@@ -32,11 +32,11 @@ term::Command shortcutCommand(const std::vector<std::string>& launchers) {
 
 void App::desktop() {
   std::string err;
-  int code = shortcutCommand(launchers).Run(nullptr, err);
-  if (code < 0)
+  std::optional<uint64_t> code = shortcutCommand(launchers).Run(nullptr, err);
+  if (!code)
     msg = "Could not make the shortcuts: " + err;
-  else if (code != 0)
-    msg = "Could not make the shortcuts: exit status " + std::to_string(code);
+  else if (*code != 0)
+    msg = "Could not make the shortcuts: exit status " + std::to_string(*code);
   else
     msg = "The shortcuts are on your desktop.";
 }

@@ -30,7 +30,9 @@ int run(const Flags& flags, const std::string& program) {
     app.tasks.run([&app] { updateCheck(app); });
   std::string title = app.games ? "Zemblo launcher " + version
                                 : app.m.Title + " \u2014 zemblo installer " + version;
-  if (Error e = runLoop(app, title)) fatal(e);
+  Error err = runLoop(app, title);
+  app.awaitKills();  // the window is gone; a setup's tree is still being ended
+  if (err) fatal(err);
   return 0;
 }
 

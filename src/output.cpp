@@ -4,6 +4,11 @@
 // A UTF-8 character split between two chunks of output is carried over in
 // `pending` and decoded with the next chunk, so chunk boundaries never break a
 // character; endOut turns bytes still held at the end into U+FFFD.
+//
+// A screen line keeps its first and last 4096 characters (a setup may print
+// megabytes without a line feed; the build log still gets every byte). The
+// "Setup stopped:" marker that gives the failure reason is looked for as the
+// line grows, before its middle is dropped, so it is found wherever it stands.
 #include <re2/re2.h>
 
 #include <array>
@@ -20,6 +25,8 @@ namespace {
 const RE2 stepRe(R"(^\[(\d+)/(\d+)\]\s*(.+)$)");
 
 constexpr size_t maxLines = 5000;
+constexpr size_t keepChars = 4096;  // at each end of a screen line
+constexpr std::string_view marker = "Setup stopped:";
 constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // A decimal number of ASCII digits; a value too big for 64 bits saturates at
@@ -76,9 +83,37 @@ bool plain(char b) {
   return plainBytes[static_cast<unsigned char>(b)];
 }
 
-// The line in progress is finished: a progress line sets the counters, and a
-// new empty line starts.
-void endLine(App& a) {
+// The line in progress has grown from byte `from` on: looks for the marker in
+// what is new (and in the bytes just before, where it may have begun), keeps
+// the text after the line's first marker, and drops the middle of a line that
+// has grown past its two ends.
+void grew(App& a, size_t from) {
+  std::string& cur = a.lines.back();
+  auto& note = a.stopNote;
+  if (note.inLine) {
+    note.text.append(cur, from);
+    text::keepEnds(note.text, keepChars);
+  } else {
+    size_t at = cur.find(marker, from < marker.size() ? 0 : from - (marker.size() - 1));
+    if (at != std::string::npos) {
+      note.inLine = true;
+      note.text.assign(cur, at + marker.size());
+      text::keepEnds(note.text, keepChars);
+    }
+  }
+  text::keepEnds(cur, keepChars);
+}
+
+// The line in progress is finished: a progress line sets the counters, the
+// marker's text moves to the finished line's note, and a new empty line starts.
+void endLine(App& a, size_t from) {
+  grew(a, from);
+  if (a.stopNote.inLine) {
+    a.stopNote.inLine = false;
+    a.stopNote.line = a.linesGone + static_cast<long long>(a.lines.size()) - 1;
+    a.stopNote.lineText = std::move(a.stopNote.text);
+    a.stopNote.text.clear();
+  }
   const std::string& line = a.lines.back();
   if (line.find('[') != std::string::npos) {
     std::string t = text::trim(line);
@@ -96,6 +131,7 @@ void endLine(App& a) {
 // the end of s goes to a.pending.
 void addLines(App& a, std::string_view s) {
   std::string* cur = &a.lines.back();
+  size_t from = cur->size();  // where this call's text starts in the line in progress
   size_t i = 0;
   while (i < s.size()) {
     size_t j = i;
@@ -110,10 +146,14 @@ void addLines(App& a, std::string_view s) {
         break;
       case '\r':
         cur->clear();
+        from = 0;
+        a.stopNote.inLine = false;  // the line is redrawn: its marker is gone
+        a.stopNote.text.clear();
         break;
       case '\n':
-        endLine(a);
+        endLine(a, from);
         cur = &a.lines.back();
+        from = 0;
         break;
       default:
         switch (sequence(s, i, n)) {
@@ -126,11 +166,13 @@ void addLines(App& a, std::string_view s) {
             break;
           case Utf::cut:
             a.pending.assign(s.substr(i));
+            grew(a, from);
             return;
         }
     }
     i += n;
   }
+  grew(a, from);
 }
 
 }  // namespace
@@ -146,11 +188,17 @@ void App::out(std::string_view s, std::FILE* logf) {
     s = joined;
   }
   addLines(*this, s);
-  if (lines.size() > maxLines) lines.erase(lines.begin(), lines.end() - maxLines);
+  if (lines.size() > maxLines) {
+    size_t gone = lines.size() - maxLines;
+    lines.erase(lines.begin(), lines.begin() + long(gone));
+    linesGone += static_cast<long long>(gone);
+  }
 }
 
 void App::endOut() {
   std::lock_guard<std::mutex> l(mu);
+  size_t from = lines.back().size();
   for (size_t i = 0; i < pending.size(); i++) lines.back().append(replacement);
   pending.clear();
+  grew(*this, from);
 }

@@ -5,6 +5,7 @@
 #include "app.h"
 #include "build_log.h"
 #include "test_env.h"
+#include "text.h"
 
 namespace {
 
@@ -140,6 +141,33 @@ TEST_F(Out, EndOutTurnsAHeldCharacterIntoReplacements) {
   EXPECT_TRUE(a.pending.empty());
   a.endOut();  // nothing held: nothing changes
   EXPECT_EQ(a.lines, Lines{"x\uFFFD\uFFFD"});
+}
+
+TEST_F(Out, ALongLineKeepsItsFirstAndLast4096CharactersAndTheLogEveryByte) {
+  // A megabyte and more without a line feed, in pieces of 4096 bytes that cut
+  // through two- and three-byte characters, then a progress line of the same kind.
+  std::string line = "[7/9] start ";
+  for (int i = 0; line.size() < (1 << 20); i++)
+    line += "\u00e9t\u00e9 \u2014 " + std::to_string(i) + " ";
+  line += " the end";
+  auto keep = [](const std::string& s) {
+    std::u32string c = text::codepoints(s);
+    std::string want;
+    for (char32_t x : c.substr(0, 4096) + c.substr(c.size() - 4096)) text::encode(x, want);
+    return want;
+  };
+  for (size_t at = 0; at < line.size(); at += 4096) a.out(line.substr(at, 4096), log.get());
+  EXPECT_EQ(a.lines.back(), keep(line));
+  a.out("\nnext", log.get());
+  EXPECT_EQ(a.lines, (Lines{keep(line), "next"}));
+  EXPECT_EQ(a.step, 7);
+  EXPECT_EQ(a.steps, 9);
+  EXPECT_EQ(text::codepoints(a.stepText).size(), 8192u - 6);  // the kept line after "[7/9] "
+  EXPECT_EQ(logText(), line + "\nnext");
+  // A line shorter than the two ends stays whole.
+  std::string short_(8192, 'x');
+  a.out("\n" + short_ + "\n", nullptr);
+  EXPECT_EQ(a.lines[2], short_);
 }
 
 }  // namespace

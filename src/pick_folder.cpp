@@ -16,7 +16,7 @@ std::string dialogAnswer(std::string_view out) {
 void App::pickFolder(const std::string& title, std::function<void(std::string)> then) {
   tasks.run([this, dialog = folderDialog(title), then = std::move(then)] {
     std::string out, err;
-    if (dialog.Run(&out, err) != 0) return;  // not started, failed, or closed with an error
+    if (dialog.Run(&out, err) != 0u) return;  // not started, failed, or closed with an error
     std::string dir = dialogAnswer(out);
     if (dir.empty()) return;  // cancelled
     post([then, dir] { then(dir); });

@@ -16,7 +16,7 @@ class Pieces : public term::Proc {
     return long(p.size());
   }
   long Write(const char*, size_t n) override { return long(n); }
-  int64_t Wait() override { return 0; }
+  uint64_t Wait() override { return 0; }
 
  private:
   std::vector<std::string> pieces_;

@@ -142,4 +142,39 @@ std::string joinWith(const std::vector<std::string>& parts, std::string_view sep
   return r;
 }
 
+bool mayTakeNoRoom(char32_t c) {
+  const utf8proc_property_t* p = utf8proc_get_property(utf8proc_int32_t(c));
+  switch (p->category) {
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ME:
+    case UTF8PROC_CATEGORY_CC:
+    case UTF8PROC_CATEGORY_CF:
+    case UTF8PROC_CATEGORY_CS:
+    case UTF8PROC_CATEGORY_CO:
+    case UTF8PROC_CATEGORY_CN:
+    case UTF8PROC_CATEGORY_ZL:
+    case UTF8PROC_CATEGORY_ZP:
+      return true;
+    default:
+      return p->ignorable;
+  }
+}
+
+void keepEnds(std::string& s, size_t n) {
+  if (s.size() <= 2 * n) return;  // no more characters than bytes
+  auto starts = [&s](size_t i) { return (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80; };
+  size_t head = 0;  // where character n begins
+  for (size_t count = 0; head < s.size(); head++) {
+    if (!starts(head)) continue;
+    if (count == n) break;
+    count++;
+  }
+  size_t tail = s.size();  // where the last n characters begin
+  for (size_t count = 0; tail > head && count < n;) {
+    if (starts(--tail)) count++;
+  }
+  if (tail > head) s.erase(head, tail - head);
+}
+
 }  // namespace text

@@ -23,6 +23,11 @@ std::string upperFirst(std::string_view s);
 // Whether two texts are equal without regard to letter case (simple case folding).
 bool equalFold(std::string_view a, std::string_view b);
 
+// Whether c may take no room in a laid-out text: combining marks, format and
+// control characters, default-ignorable characters, and code points that are no
+// assigned character.
+bool mayTakeNoRoom(char32_t c);
+
 // White space as the program trims it: space, tab, line feed, vertical tab, form
 // feed, carriage return, and Unicode spaces.
 bool isSpace(char32_t c);
@@ -32,5 +37,8 @@ std::vector<std::string> fields(std::string_view s);
 // Every occurrence of from replaced by to.
 std::string replaceAll(std::string_view s, std::string_view from, std::string_view to);
 std::string joinWith(const std::vector<std::string>& parts, std::string_view sep);
+// Keeps the first n and the last n characters of s (UTF-8) and drops those
+// between; a text of 2n characters or fewer stays as it is.
+void keepEnds(std::string& s, size_t n);
 
 }  // namespace text

@@ -12,6 +12,12 @@
 namespace term {
 namespace {
 
+// WaitExit's answer as an exit code: none when waiting failed.
+std::optional<uint64_t> ExitOf(int code) {
+  if (code < 0) return std::nullopt;
+  return static_cast<uint64_t>(code);
+}
+
 class ChildProcess final : public Command::Running {
  public:
   explicit ChildProcess(pid_t pid) { Pid = pid; }
@@ -20,10 +26,10 @@ class ChildProcess final : public Command::Running {
     if (!waited_) std::thread([pid = static_cast<pid_t>(Pid)] { WaitExit(pid); }).detach();
   }
 
-  int Wait() override {
-    if (waited_) return -1;
+  std::optional<uint64_t> Wait() override {
+    if (waited_) return std::nullopt;
     waited_ = true;
-    return WaitExit(static_cast<pid_t>(Pid));
+    return ExitOf(WaitExit(static_cast<pid_t>(Pid)));
   }
 
  private:
@@ -62,12 +68,12 @@ std::unique_ptr<Command::Running> Command::Start(std::string& err) const {
   return std::make_unique<ChildProcess>(pid);
 }
 
-int Command::Run(std::string* out, std::string& err) const {
+std::optional<uint64_t> Command::Run(std::string* out, std::string& err) const {
   Fd read_end, write_end;
-  if (out && !Pipe(read_end, write_end, err)) return -1;
+  if (out && !Pipe(read_end, write_end, err)) return std::nullopt;
   pid_t pid = Launch(*this, write_end.get(), err);
   write_end.Close();
-  if (pid < 0) return -1;
+  if (pid < 0) return std::nullopt;
   if (out) {
     out->clear();
     char buf[65536];
@@ -76,7 +82,7 @@ int Command::Run(std::string* out, std::string& err) const {
       if (n > 0) out->append(buf, n);
     }
   }
-  return WaitExit(pid);
+  return ExitOf(WaitExit(pid));
 }
 
 std::vector<std::string> EnvWith(const std::string& name, const std::string& value) {

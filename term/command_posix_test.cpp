@@ -62,12 +62,12 @@ TEST(Command, StartAndWait) {
 
 TEST(Command, NotFound) {
   std::string out = "untouched", err;
-  EXPECT_EQ(term::Command("no-such-tool-zemblo", {}).Run(&out, err), -1);
+  EXPECT_FALSE(term::Command("no-such-tool-zemblo", {}).Run(&out, err).has_value());
   EXPECT_EQ(err, "exec: \"no-such-tool-zemblo\": executable file not found in $PATH");
   EXPECT_FALSE(term::Command("no-such-tool-zemblo", {}).Start(err));
   term::Command bad("true", {});
   bad.dir = "/no/such/folder";
-  EXPECT_EQ(bad.Run(nullptr, err), -1);
+  EXPECT_FALSE(bad.Run(nullptr, err).has_value());
   EXPECT_EQ(err, "chdir /no/such/folder: No such file or directory");
 }
 

@@ -1,8 +1,6 @@
 // Command on Windows: system tools start hidden (STARTF_USESHOWWINDOW with
 // SW_HIDE) and without a console window of their own (CREATE_NO_WINDOW), and
 // inherit only their three standard handles.
-#include <climits>
-
 #include "lookpath.h"
 #include "quote.h"
 #include "term.h"
@@ -12,20 +10,21 @@
 namespace term {
 namespace {
 
-// Exit codes above INT_MAX (NTSTATUS values) come back as INT_MAX: the int
-// result keeps -1 for "could not start or wait".
-int ExitCodeOf(HANDLE process) {
-  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return -1;
+// The full 32-bit exit code (NTSTATUS values included), or none when waiting failed.
+std::optional<uint64_t> ExitCodeOf(HANDLE process) {
+  if (WaitForSingleObject(process, INFINITE) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;
-  if (!GetExitCodeProcess(process, &code)) return -1;
-  return code > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(code);
+  if (!GetExitCodeProcess(process, &code)) return std::nullopt;
+  return static_cast<uint64_t>(code);
 }
 
 class ChildProcess final : public Command::Running {
  public:
   ChildProcess(Handle process, DWORD pid) : process_(std::move(process)) { Pid = pid; }
 
-  int Wait() override { return process_ ? ExitCodeOf(process_.get()) : -1; }
+  std::optional<uint64_t> Wait() override {
+    return process_ ? ExitCodeOf(process_.get()) : std::nullopt;
+  }
 
  private:
   Handle process_;
@@ -107,19 +106,19 @@ std::unique_ptr<Command::Running> Command::Start(std::string& err) const {
   return std::make_unique<ChildProcess>(std::move(process), pid);
 }
 
-int Command::Run(std::string* out, std::string& err) const {
+std::optional<uint64_t> Command::Run(std::string* out, std::string& err) const {
   Handle read_end, write_end;
   if (out) {
     if (!CreatePipe(read_end.put(), write_end.put(), nullptr, 0) ||
         !SetHandleInformation(write_end.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
       err = SystemMessage(GetLastError());
-      return -1;
+      return std::nullopt;
     }
   }
   DWORD pid = 0;
   Handle process = Launch(*this, write_end.get(), pid, err);
   write_end.Close();  // the child's copy is the only writer now
-  if (!process) return -1;
+  if (!process) return std::nullopt;
   if (out) {
     out->clear();
     char buf[65536];

@@ -2,6 +2,7 @@
 // with the exit code, never reset; any number of waits on it return once it is up.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -10,7 +11,7 @@ namespace term {
 
 class ExitSignal {
  public:
-  void Raise(int64_t code) {
+  void Raise(uint64_t code) {
     {
       std::lock_guard<std::mutex> lock(mu_);
       code_ = code;
@@ -20,10 +21,17 @@ class ExitSignal {
   }
 
   // Blocks until the signal is raised; the exit code.
-  int64_t Await() {
+  uint64_t Await() {
     std::unique_lock<std::mutex> lock(mu_);
     cv_.wait(lock, [this] { return done_; });
     return code_;
+  }
+
+  // Blocks until the signal is raised or the deadline has passed; whether it is up.
+  template <class Clock, class Duration>
+  bool AwaitUntil(std::chrono::time_point<Clock, Duration> deadline) {
+    std::unique_lock<std::mutex> lock(mu_);
+    return cv_.wait_until(lock, deadline, [this] { return done_; });
   }
 
   bool Raised() {
@@ -35,7 +43,7 @@ class ExitSignal {
   std::mutex mu_;
   std::condition_variable cv_;
   bool done_ = false;
-  int64_t code_ = 0;
+  uint64_t code_ = 0;
 };
 
 }  // namespace term

@@ -19,13 +19,22 @@ class Proc {
  public:
   virtual ~Proc() = default;
   // Reader: up to n bytes of the program's console output. Returns the count,
-  // 0 at the end of the stream, -1 on an error (text in *err when given).
+  // 0 at the end of the stream, -1 on an error (text in *err when given). The
+  // stream ends once the program and everything that holds its console have
+  // ended, or on POSIX systems half a second after the program's own exit when
+  // something it started still holds the console (see Detached).
   virtual long Read(char* buf, size_t n, std::string* err = nullptr) = 0;
   // Writer: bytes that reach the program as keyboard input. Returns the count or -1.
   virtual long Write(const char* buf, size_t n) = 0;
   // Blocks until the program has ended and its console is closed, releases both
-  // streams and returns the exit code, never negative (a death by signal n is 128 + n).
-  virtual int64_t Wait() = 0;
+  // streams and returns the exit code: the system's value, unsigned (a death by
+  // signal n is 128 + n; on Windows the full 32 bits, 0xC0000005 is 3221225477).
+  virtual uint64_t Wait() = 0;
+  // Whether the output ended while a process the program started still held the
+  // console after the program itself had exited (POSIX systems: the output is
+  // read for a short grace period after that exit and then ends; the process is
+  // left running). Always false on Windows, whose console closes with the program.
+  virtual bool Detached() const { return false; }
   int64_t Pid = 0;
 };
 
@@ -62,18 +71,18 @@ struct Command {
   class Running {
    public:
     virtual ~Running() = default;
-    // Waits for the end; the exit code (never negative; on Windows codes above
-    // INT_MAX come back as INT_MAX), or -1 when waiting failed.
-    virtual int Wait() = 0;
+    // Waits for the end; the exit code (unsigned, all 32 bits on Windows), or
+    // none when waiting failed or was done before.
+    virtual std::optional<uint64_t> Wait() = 0;
     int64_t Pid = 0;
   };
 
   // Starts without waiting; standard input empty, output discarded. Null and err on failure.
   std::unique_ptr<Running> Start(std::string& err) const;
   // Runs and waits, capturing standard output into *out (when given); standard
-  // input empty, standard error discarded. Returns the exit code, or -1 and err when
-  // the program could not be started.
-  int Run(std::string* out, std::string& err) const;
+  // input empty, standard error discarded. Returns the exit code, or none and err
+  // when the program could not be started (or waited for).
+  std::optional<uint64_t> Run(std::string* out, std::string& err) const;
 };
 
 // The environment of this process as "NAME=value" entries, with `name` set to

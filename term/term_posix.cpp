@@ -1,8 +1,15 @@
 // The runner on POSIX systems: the program runs in a new pty of 250 columns by
 // 50 rows, in a session of its own with the pty as its controlling terminal.
 // Reader and Writer are both the pty's master side.
+//
+// The output ends when every holder of the pty's slave side has closed it. A
+// process that the program started and detached (a daemon in a session of its
+// own) may hold it long after the program has exited; so once the program has
+// exited, what is still in the terminal is read for a grace period and then
+// the output ends, leaving that process alone.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -10,6 +17,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -24,12 +33,17 @@
 namespace term {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr unsigned short kColumns = 250, kRows = 50;
+// How long the terminal is still read after the program's exit.
+constexpr auto kGrace = std::chrono::milliseconds(500);
 
 // What the waiter thread, the Proc and Kill share about one started program.
 struct Started {
   std::string mark;  // this tree's mark in kTreeVar
   ExitSignal exit;   // raised by the waiter once the program has been reaped
+  Fd woken, wake;    // a pipe: the waiter writes a byte to `wake` after raising `exit`
 };
 
 Registry<Started>& Programs() {
@@ -108,14 +122,34 @@ class PtyProc final : public Proc {
 
   long Read(char* buf, size_t n, std::string* err) override {
     if (master_.get() < 0) return ReadFailed(err, "read conout: the stream is closed");
-    ssize_t got;
-    do got = read(master_.get(), buf, n);
-    while (got < 0 && errno == EINTR);
-    // EIO: every holder of the pty's slave side has closed it. The end.
-    if (got < 0 && errno == EIO) return 0;
-    if (got < 0) return ReadFailed(err, SysError("read conout", errno));
-    return got;
+    for (;;) {
+      if (!graceEnd_ && started_->exit.Raised()) graceEnd_ = Clock::now() + kGrace;
+      int timeout = -1;
+      if (graceEnd_) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*graceEnd_ - Clock::now());
+        if (left.count() <= 0) {
+          detached_ = true;  // something the program started still holds the terminal
+          return 0;
+        }
+        timeout = static_cast<int>(left.count());
+      }
+      // Until the program has exited, its waiter's pipe wakes the wait too.
+      pollfd fds[2] = {{master_.get(), POLLIN, 0}, {started_->woken.get(), POLLIN, 0}};
+      int r = poll(fds, graceEnd_ ? 1 : 2, timeout);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return ReadFailed(err, SysError("poll conout", errno));
+      if (fds[0].revents == 0) continue;
+      ssize_t got;
+      do got = read(master_.get(), buf, n);
+      while (got < 0 && errno == EINTR);
+      // EIO: every holder of the pty's slave side has closed it. The end.
+      if (got < 0 && errno == EIO) return 0;
+      if (got < 0) return ReadFailed(err, SysError("read conout", errno));
+      return got;
+    }
   }
+
+  bool Detached() const override { return detached_; }
 
   long Write(const char* buf, size_t n) override {
     size_t done = 0;
@@ -128,10 +162,12 @@ class PtyProc final : public Proc {
     return done == n ? static_cast<long>(n) : -1;
   }
 
-  int64_t Wait() override {
-    int64_t code = started_->exit.Await();
+  uint64_t Wait() override {
+    uint64_t code = started_->exit.Await();
     master_.Close();
     if (waiter_.joinable()) waiter_.join();
+    started_->woken.Close();  // the waiter has written to it: nothing needs it now
+    started_->wake.Close();
     return code;
   }
 
@@ -139,12 +175,17 @@ class PtyProc final : public Proc {
   Fd master_;
   std::shared_ptr<Started> started_;
   std::thread waiter_;
+  std::optional<Clock::time_point> graceEnd_;  // set once the program has exited
+  bool detached_ = false;
 };
 
-// The waiter thread: reaps the program and raises its exit signal.
+// The waiter thread: reaps the program, raises its exit signal and wakes a reader.
 void Reap(pid_t pid, std::shared_ptr<Started> started) {
   int code = WaitExit(pid);
-  started->exit.Raise(code < 0 ? 0 : code);
+  started->exit.Raise(code < 0 ? 0 : static_cast<uint64_t>(code));
+  char one = 1;
+  while (write(started->wake.get(), &one, 1) < 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace
@@ -157,6 +198,7 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   if (!OpenPty(master, slave, err)) return nullptr;
   auto started = std::make_shared<Started>();
   started->mark = NewMark();
+  if (!Pipe(started->woken, started->wake, err)) return nullptr;
 
   ChildSpec spec;
   spec.path = path;
@@ -192,7 +234,7 @@ void Kill(int64_t pid) {
   if (std::shared_ptr<Started> started = Programs().Find(pid)) {
     tree.mark = started->mark;
     tree.rootAlive = !started->exit.Raised();
-    tree.awaitRoot = [started] { started->exit.Await(); };
+    tree.awaitRoot = [started](Clock::time_point deadline) { started->exit.AwaitUntil(deadline); };
   }
   KillTree(tree);
 }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 struct Ran {
   std::string out;  // cleaned
-  int64_t code;
+  uint64_t code;
 };
 
 Ran RunInPty(const std::vector<std::string>& args, const std::string& dir = "") {
@@ -29,7 +29,7 @@ Ran RunInPty(const std::vector<std::string>& args, const std::string& dir = "") 
   auto p = term::Start(dir, args[0], {args.begin() + 1, args.end()}, err);
   if (!p) {
     ADD_FAILURE() << err;
-    return {"", -1};
+    return {"", UINT64_MAX};
   }
   std::string out = ReadAll(*p);
   return {term::Clean(out), p->Wait()};
@@ -284,6 +284,34 @@ TEST(Kill, ReachesDescendantsAfterTheProgramHasEnded) {
   EXPECT_FALSE(Alive(sleeper));
   ASSERT_EQ(output.wait_for(10s), std::future_status::ready);
   EXPECT_EQ(p->Wait(), 5);
+}
+
+TEST(Start, OutputEndsSoonAfterTheProgramWhenADetachedProcessHoldsTheTerminal) {
+  TempDir dir;
+  std::string err;
+  auto p = term::Start(dir.path(), "sh",
+                       {"-c",
+                        "setsid sleep 300 & echo $! >daemon.pid; sleep 1; "
+                        "echo '[2/2] done'; exit 3"},
+                       err);
+  ASSERT_TRUE(p) << err;
+  auto output = std::async(std::launch::async, [&] { return ReadAll(*p); });
+  pid_t daemon = PidFrom(dir / "daemon.pid");
+  bool ended = output.wait_for(60s) == std::future_status::ready;
+  if (!ended) kill(daemon, SIGKILL);  // lets the reader end
+  ASSERT_TRUE(ended) << "the output waited for the detached process";
+  EXPECT_EQ(term::Clean(output.get()), "[2/2] done\n");
+  EXPECT_TRUE(p->Detached());
+  EXPECT_EQ(p->Wait(), 3u);
+  EXPECT_TRUE(Alive(daemon)) << "the detached process was ended";
+  kill(daemon, SIGKILL);
+
+  // Nothing left behind: the output ends with the program, and nothing is detached.
+  auto q = term::Start("", "sh", {"-c", "sleep 0.2 & echo bye"}, err);
+  ASSERT_TRUE(q) << err;
+  EXPECT_EQ(term::Clean(ReadAll(*q)), "bye\n");
+  EXPECT_FALSE(q->Detached());
+  EXPECT_EQ(q->Wait(), 0u);
 }
 
 TEST(Kill, OfAnEndedProgramIsHarmless) {

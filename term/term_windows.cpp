@@ -146,8 +146,8 @@ class ConsoleProc final : public Proc {
     return done == n ? static_cast<long>(n) : -1;
   }
 
-  int64_t Wait() override {
-    int64_t code = started_->exit.Await();
+  uint64_t Wait() override {
+    uint64_t code = started_->exit.Await();
     conin_.Close();
     conout_.Close();
     if (waiter_.joinable()) waiter_.join();
@@ -170,7 +170,7 @@ void Watch(Handle process, PseudoConsole console, std::shared_ptr<Started> start
   if (!GetExitCodeProcess(process.get(), &code)) code = 0;
   process.Close();
   console.Close();
-  started->exit.Raise(static_cast<int64_t>(code));
+  started->exit.Raise(static_cast<uint64_t>(code));
 }
 
 // Waits until the job has no process left, for ten seconds at most.

@@ -24,8 +24,10 @@ TEST(Start, ExitCodesAndOutput) {
       {"echo hello", "hello", 0},
       {"echo three& exit 3", "three", 3},
       {"exit 255", "", 255},
-      // An NTSTATUS code has the top bit set: it comes back positive.
+      // An NTSTATUS code has the top bit set: it comes back positive, all 32 bits.
       {"exit -1073741510", "", 3221225786},
+      {"exit -1073741819", "", 0xC0000005},
+      {"exit -2", "", 0xFFFFFFFE},
   };
   for (const auto& c : cases) {
     std::string err;
@@ -70,8 +72,17 @@ TEST(Kill, EndsTheTreeAndTheStream) {
 
 TEST(Command, RunCapturesOutputAndExitCode) {
   std::string out, err;
-  EXPECT_EQ(term::Command("cmd", {"/c", "echo out& exit 7"}).Run(&out, err), 7) << err;
+  EXPECT_EQ(term::Command("cmd", {"/c", "echo out& exit 7"}).Run(&out, err), 7u) << err;
   EXPECT_EQ(out, "out\r\n");
+  // Exit codes keep all their 32 bits.
+  const std::pair<const char*, uint64_t> codes[] = {{"exit -2", 0xFFFFFFFE},
+                                                    {"exit -1073741819", 0xC0000005}};
+  for (auto [command, code] : codes) {
+    EXPECT_EQ(term::Command("cmd", {"/c", command}).Run(nullptr, err), code) << command << err;
+    auto r = term::Command("cmd", {"/c", command}).Start(err);
+    ASSERT_TRUE(r) << err;
+    EXPECT_EQ(r->Wait(), code) << command;
+  }
 }
 
 TEST(Command, EnvWithReplacesWithoutRegardToCase) {

@@ -227,7 +227,7 @@ void KillTree(const Tree& t) {
     std::erase_if(left, [&](pid_t p) { return Gone(p, t, members); });
     if (!left.empty()) std::this_thread::sleep_for(kPoll);
   }
-  if (t.awaitRoot) t.awaitRoot();
+  if (t.awaitRoot) t.awaitRoot(deadline);
 }
 
 }  // namespace term

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -21,8 +22,8 @@ struct Tree {
   bool rootAlive = true;  // false once the root has been reaped: its pid may be reused
   std::string mark;       // empty: no mark, parent links only
   // When set, the root is our child that another thread reaps: this blocks until
-  // it has. Otherwise a dead root only has to stop running.
-  std::function<void()> awaitRoot;
+  // it has, or until the deadline. Otherwise a dead root only has to stop running.
+  std::function<void(std::chrono::steady_clock::time_point deadline)> awaitRoot;
 };
 
 // Stops every process of the tree (SIGSTOP, until none is left running to fork
@@ -30,7 +31,8 @@ struct Tree {
 // became our children are reaped (the caller is made a child subreaper for the
 // time being, so orphans come to it), the others are watched in /proc until
 // they have died. Gives up waiting after ten seconds (a process stuck in the
-// kernel). Calls from several threads run one after another.
+// kernel), the wait for the root's reaping included. Calls from several threads
+// run one after another.
 void KillTree(const Tree& tree);
 
 }  // namespace term

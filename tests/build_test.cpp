@@ -1,10 +1,13 @@
 // Whole builds, offline: the fake code host serves the sources, the setup runs
 // in a real pty, and the App is driven by Update as the frame loop would.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <thread>
 
@@ -14,7 +17,9 @@
 #include "fake_host.h"
 #include "log.h"
 #include "paths.h"
+#include "term.h"
 #include "test_env.h"
+#include "test_host.h"
 
 namespace {
 
@@ -82,6 +87,13 @@ TEST_F(Build, EndingsAndTheirReasons) {
       {"echo 'Setup stopped: no launchers'\necho more\nexit 0", "No launchers", "0"},
       {"echo fine", "", "0"},
       {"exit 7", "The setup ended with exit code 7.", "7"},
+      // The marker far inside a line longer than a screen line keeps: still found.
+      {"head -c 50000 /dev/zero | tr '\\0' a\n"
+       "printf 'Setup stopped: lost in the middle%20000s\\n' ''\nexit 4",
+       "Lost in the middle", "4"},
+      // A "Setup stopped:" line redrawn by a carriage return is gone.
+      {"echo 'Setup stopped: kept'\nprintf 'Setup stopped: redrawn\\rover\\n'\nexit 5", "Kept",
+       "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -202,6 +214,7 @@ TEST_F(Build, CancelDuringTheSetup) {
   app->cancel();
   EXPECT_EQ(app->scr, scStart);
   EXPECT_EQ(app->msg, "Stopped. Build again to carry on: finished steps are kept.");
+  app->awaitKills();
   EXPECT_TRUE(gone(setupPid));
   EXPECT_TRUE(gone(childPid));
 
@@ -254,6 +267,166 @@ TEST_F(Build, ABuildPressedWhileACancelledOneEndsStartsAfterIt) {
   EXPECT_NE(cancelled, std::string::npos);
   EXPECT_NE(built, std::string::npos);
   EXPECT_LT(cancelled, built);
+}
+
+TEST_F(Build, ExitCodesKeepAllTheirBitsAndTheMarksStayApart) {
+  // Windows exit codes are 32-bit unsigned; the cancel mark is no exit code.
+  struct Case {
+    buildEnd end;
+    int screen;
+    std::string code;
+  };
+  const Case cases[] = {
+      {buildEnd::exit(0xFFFFFFFE), scFail, "4294967294"},
+      {buildEnd::exit(0xC0000005), scFail, "3221225477"},
+      {buildEnd::exit(0x80000000), scFail, "2147483648"},
+      {buildEnd::exit(0xFFFFFFFF), scFail, "4294967295"},
+      {buildEnd::exit(7), scFail, "7"},
+      {buildEnd{}, scFail, "-1"},
+      {{buildEnd::cancelled, 0}, scWork, "-2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    std::string path = home.dir / ("logs/" + c.code + ".log");
+    paths::mkdirAll(home.dir / "logs");
+    buildJob job{app->m, commit, app->st, std::make_shared<std::atomic<bool>>(false)};
+    app->logPath = path;
+    app->scr = scWork;
+    app->reason.clear();
+    {
+      std::lock_guard<std::mutex> l(app->mu);
+      app->buildRunning = true;
+    }
+    app->finish(job, c.end, createBuildLog(path).value.release());
+    app->Update();
+    EXPECT_EQ(app->scr, c.screen);
+    const std::string reason = "The setup ended with exit code " + c.code + ".";
+    EXPECT_EQ(app->reason, reason);
+    EXPECT_EQ(trailerCode(), c.code);
+    EXPECT_EQ(lastNote(), "setup exit " + c.code + ": " + reason + " (its output: " + path + ")");
+  }
+}
+
+TEST_F(Build, ADetachedProcessHoldingTheTerminalDoesNotHoldTheBuild) {
+  serveSetup(
+      "#!/bin/sh\n"
+      "setsid sleep 300 &\n"
+      "echo $! >daemon.pid\n"
+      "sleep 1\n"
+      "echo '[2/2] done'\n"
+      "touch 'Go (zemblo).sh'\n"
+      "exit 0\n");
+  app->build();
+  runToEnd();
+  long daemon = std::stol(slurp(repoDir() + "/daemon.pid"));
+  EXPECT_EQ(app->scr, scDone);
+  EXPECT_EQ(app->stepText, "done");
+  EXPECT_FALSE(gone(daemon)) << "the detached process was ended";
+  std::string log = buildLog();
+  EXPECT_NE(log.find("\n[2/2] done\n\n== a process the setup started is still running; it was "
+                     "left alone\n\n== exit code 0 after "),
+            std::string::npos)
+      << log;
+  ::kill(pid_t(daemon), SIGKILL);
+}
+
+TEST_F(Build, ABuildWithoutAThreadEndsOnTheFailureScreen) {
+  // No thread can be made once new threads ask for more stack than there is
+  // address space.
+  pthread_attr_t old, huge;
+  ASSERT_EQ(pthread_getattr_default_np(&old), 0);
+  pthread_attr_init(&huge);
+  pthread_attr_setstacksize(&huge, size_t(1) << 50);
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+  app->build();
+  pthread_setattr_default_np(&old);
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&old);
+
+  EXPECT_EQ(app->scr, scWork);
+  runToEnd();
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_TRUE(std::regex_match(app->reason, std::regex("Could not start the build: .+\\.")))
+      << app->reason;
+  EXPECT_EQ(trailerCode(), "-1");
+  EXPECT_EQ(lastNote(), "setup exit -1: " + app->reason + " (its output: " + app->logPath + ")");
+  EXPECT_EQ(host.total(), 0);
+
+  serveSetup("#!/bin/sh\ntouch 'Go (zemblo).sh'\n");
+  app->build();  // threads again: the build runs
+  runToEnd();
+  EXPECT_EQ(app->scr, scDone);
+}
+
+// A kill that ends the tree at once but takes its time to return, as one that
+// waits for a stubborn tree does.
+class SlowKill {
+ public:
+  explicit SlowKill(App& a) {
+    a.killTree = [this](int64_t pid) {
+      term::Kill(pid);
+      std::unique_lock<std::mutex> l(mu_);
+      killed_ = true;
+      cv_.notify_all();
+      cv_.wait_for(l, 120s, [this] { return released_; });
+    };
+  }
+  ~SlowKill() { release(); }
+  bool killed() {
+    std::lock_guard<std::mutex> l(mu_);
+    return killed_;
+  }
+  void release() {
+    std::lock_guard<std::mutex> l(mu_);
+    released_ = true;
+    cv_.notify_all();
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool killed_ = false, released_ = false;
+};
+
+const std::string stubbornSetup =
+    "#!/bin/sh\n"
+    "trap '' TERM\n"
+    "echo '[1/2] Waiting'\n"
+    "while :; do sleep 1; done\n";
+
+TEST_F(Build, CancelLeavesTheKillToAnotherThreadAndTheFrameLoopGoesOn) {
+  serveSetup(stubbornSetup);
+  SlowKill slow(*app);
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  app->cancel();
+  EXPECT_EQ(app->scr, scStart);  // at once
+  EXPECT_EQ(app->msg, "Stopped. Build again to carry on: finished steps are kept.");
+  ASSERT_TRUE(waitFor([&] { return slow.killed(); }));
+  long long frame = app->frame;
+  for (int i = 0; i < 5; i++) EXPECT_TRUE(app->Update());
+  EXPECT_EQ(app->frame, frame + 5);
+  runToEnd();  // the tree is gone, the build ends while the kill still returns
+  EXPECT_EQ(trailerCode(), "-2");
+  slow.release();
+  app->awaitKills();
+}
+
+TEST_F(Build, ClosingEndsTheLoopAtOnceAndTheKillIsAwaited) {
+  serveSetup(stubbornSetup);
+  SlowKill slow(*app);
+  TestHost window;
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  app->host = &window;
+  window.close = true;
+  EXPECT_FALSE(app->Update());
+  app->host = nullptr;
+  ASSERT_TRUE(waitFor([&] { return slow.killed(); }));
+  auto awaited = std::async(std::launch::async, [this] { app->awaitKills(); });
+  EXPECT_EQ(awaited.wait_for(300ms), std::future_status::timeout) << "the kill was not awaited";
+  slow.release();
+  EXPECT_EQ(awaited.wait_for(60s), std::future_status::ready);
 }
 
 }  // namespace

@@ -285,6 +285,7 @@ TEST_F(Faults, CancelOrCloseEndsAHundredProcessesHoweverTheyLeft) {
     } else {
       app->cancel();
     }
+    app->awaitKills();  // the kill runs off the frame loop; the program waits for it
     for (long p : pids) EXPECT_TRUE(gone(p)) << p;
     if (close) {
       app->tasks.joinAll();

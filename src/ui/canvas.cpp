@@ -136,6 +136,26 @@ void Face::shape(std::string_view s, hb_buffer_t* buf) const {
 
 double Face::advance(std::string_view s) const {
   if (auto it = widths_.find(s); it != widths_.end()) return it->second;
+  double w = measure(s);
+  // A running build shows new output lines all the time: start afresh now and then
+  // rather than keep every text ever measured.
+  if (widths_.size() >= 4096) widths_.clear();
+  return widths_.emplace(std::string(s), w).first->second;
+}
+
+double Face::narrowest() const {
+  if (narrowest_ >= 0) return narrowest_;
+  hb_position_t least = 0;
+  unsigned n = hb_face_get_glyph_count(src_->hbFace);
+  for (unsigned g = 0; g < n; g++) {
+    hb_position_t a = hb_font_get_glyph_h_advance(hb_, g);
+    if (a > 0 && (least == 0 || a < least)) least = a;
+  }
+  narrowest_ = least / 64.0;
+  return narrowest_;
+}
+
+double Face::measure(std::string_view s) const {
   // One buffer per thread, kept: allocating one per call would cost more than shaping.
   thread_local struct Buf {
     hb_buffer_t* b = hb_buffer_create();
@@ -146,10 +166,7 @@ double Face::advance(std::string_view s) const {
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf.b, &n);
   int64_t sum = 0;
   for (unsigned i = 0; i < n; i++) sum += pos[i].x_advance;
-  // A running build shows new output lines all the time: start afresh now and then
-  // rather than keep every text ever measured.
-  if (widths_.size() >= 4096) widths_.clear();
-  return widths_.emplace(std::string(s), sum / 64.0).first->second;
+  return sum / 64.0;
 }
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {

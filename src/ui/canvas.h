@@ -50,6 +50,11 @@ struct Face {
   // The advance width of s in device pixels, shaped left to right. Remembered per
   // text: the screens measure the same texts every frame.
   double advance(std::string_view s) const;
+  // The same, measured afresh and not remembered: for texts measured once, such
+  // as the tries of a shortening.
+  double measure(std::string_view s) const;
+  // The narrowest advance of any glyph of the face that has one, in device pixels.
+  double narrowest() const;
   // The distance from the top of the line box to the baseline, in device pixels.
   double ascent() const { return ascent_; }
   double px() const { return px_; }
@@ -69,6 +74,7 @@ struct Face {
     using is_transparent = void;
   };
   mutable std::unordered_map<std::string, double, Hash, std::equal_to<>> widths_;
+  mutable double narrowest_ = -1;  // found on first use
 };
 
 class Canvas {

@@ -19,16 +19,81 @@ std::vector<std::string> paragraphs(std::string_view s) {
   }
 }
 
-// The byte offsets where the characters of s start, followed by s's length. A
-// byte that starts no valid UTF-8 sequence is a character of its own.
-std::vector<size_t> charStarts(std::string_view s) {
-  std::vector<size_t> at;
-  for (size_t i = 0, n = 0; i < s.size(); i += n) {
-    text::decode(s, i, n);
-    at.push_back(i);
+// The number of characters of s, or `most` when it has more. A byte that
+// starts no valid UTF-8 sequence is a character of its own.
+size_t countChars(std::string_view s, size_t most) {
+  size_t count = 0;
+  for (size_t i = 0, n = 0; i < s.size() && count < most; i += n, count++) {
+    if (static_cast<unsigned char>(s[i]) < 0x80)
+      n = 1;
+    else
+      text::decode(s, i, n);
   }
-  at.push_back(s.size());
-  return at;
+  return count;
+}
+
+// Where the characters at both ends of a text begin, found only as far in as
+// asked: a shortened text needs its two ends, never the middle.
+class Ends {
+ public:
+  explicit Ends(std::string_view s) : s_(s), tail_{s.size()} {}
+  // The byte offset where character h begins (the length of s for h = count).
+  size_t fromStart(size_t h) {
+    while (head_.size() <= h) {
+      size_t n = 0;
+      text::decode(s_, head_.back(), n);
+      head_.push_back(head_.back() + n);
+    }
+    return head_[h];
+  }
+  // The byte offset where the last h characters begin (h ≤ count).
+  size_t fromEnd(size_t h) {
+    while (tail_.size() <= h && tail_.back() > 0) more();
+    return tail_[std::min(h, tail_.size() - 1)];
+  }
+  // The character that begins at byte i.
+  char32_t at(size_t i) const {
+    size_t n = 0;
+    return text::decode(s_, i, n);
+  }
+
+ private:
+  // The starts of a few more characters before the earliest one known, found by
+  // decoding forward, as the whole text is decoded, from a byte that starts a
+  // character whatever comes before it: any byte but a continuation byte.
+  void more() {
+    size_t end = tail_.back();
+    size_t from = end > 16 ? end - 16 : 0;
+    while (from > 0 && (static_cast<unsigned char>(s_[from]) & 0xC0) == 0x80) from--;
+    std::vector<size_t> starts;
+    for (size_t i = from, n = 0; i < end; i += n) {
+      text::decode(s_, i, n);
+      starts.push_back(i);
+    }
+    tail_.insert(tail_.end(), starts.rbegin(), starts.rend());
+  }
+
+  std::string_view s_;
+  std::vector<size_t> head_{0};
+  std::vector<size_t> tail_;
+};
+
+// The least width a character can take: none for one that may take no room,
+// else `least` (less than any glyph's advance, so that shaping pulling a glyph
+// in a little stays above it).
+double roomOf(char32_t c, double least) {
+  return text::mayTakeNoRoom(c) ? 0 : least;
+}
+
+// Whether s is wider than w even if each character took only its least room;
+// looks only as far as it takes to tell.
+bool surelyWider(std::string_view s, double least, double w) {
+  double room = 0;
+  for (size_t i = 0, n = 0; i < s.size(); i += n) {
+    room += roomOf(text::decode(s, i, n), least);
+    if (room > w) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -70,16 +135,42 @@ std::vector<std::string> App::wrap(const std::string& s, double size, int kind, 
   return out;
 }
 
+// A middle ellipsis: the candidates keep h characters at each end, h going from
+// a quarter of the text down to 2, and the first candidate that fits is the
+// answer (2 at each end when none does; 9 characters or fewer stay as they are).
+// A candidate only grows with h, so that first fit is found by a binary search
+// in about log(n) measurements, after skipping at once the candidates that are
+// too wide even at the least room per character. Candidates are measured once
+// each and not remembered.
 std::string App::fit(const std::string& s, double size, int kind, double w) {
-  if (width(s, size, kind) <= w) return s;  // most texts fit: no need to look at characters
-  std::vector<size_t> at = charStarts(s);  // byte offset of each character, then the end
-  long count = long(at.size()) - 1;
-  if (count / 2 <= 4) return s;
-  // Keeps h characters at each end, one fewer each time, down to two.
-  for (long h = count / 4;; h--) {
-    std::string cand = s.substr(0, at[h]) + " \u2026 " + s.substr(at[count - h]);
-    if (h <= 2 || width(cand, size, kind) <= w) return cand;
+  std::shared_ptr<Face> f = face(size, kind);
+  if (!f) return s;
+  const double least = f->narrowest() / 2 / k;  // logical units
+  if (!surelyWider(s, least, w) && f->advance(s) / k <= w) return s;
+  Ends ends(s);
+  // reach: the most characters at each end that a candidate may keep and fit.
+  size_t reach = 0;
+  for (double room = 3 * least; ends.fromStart(reach) < ends.fromEnd(reach + 1); reach++) {
+    room += roomOf(ends.at(ends.fromStart(reach)), least);  // 3 above: " … "
+    room += roomOf(ends.at(ends.fromEnd(reach + 1)), least);
+    if (room > w) break;
   }
+  // The count matters only while it is small: below 10, or a quarter of it below reach.
+  const size_t count = countChars(s, std::max<size_t>(10, 4 * reach + 4));
+  if (count / 2 <= 4) return s;
+  size_t top = std::min(count / 4, reach);
+  auto candidate = [&](size_t h) {
+    return s.substr(0, ends.fromStart(h)) + " \u2026 " + s.substr(ends.fromEnd(h));
+  };
+  size_t lo = 2;  // taken without measuring when nothing longer fits
+  while (lo < top) {
+    size_t mid = lo + (top - lo + 1) / 2;
+    if (f->measure(candidate(mid)) / k <= w)
+      lo = mid;
+    else
+      top = mid - 1;
+  }
+  return candidate(lo);
 }
 
 void App::rect(Canvas& dst, double x, double y, double w, double h, Colour c) {

@@ -2,6 +2,7 @@
 
 #include "app.h"
 #include "test_host.h"
+#include "text.h"
 #include "ui/canvas.h"
 #include "ui_faces.h"
 
@@ -91,6 +92,73 @@ TEST_F(Widgets, FitShortensInTheMiddleByCharacters) {
   double w = a.width("/home/player/z \u2026 -name/and/more", 13, mono);
   EXPECT_EQ(a.fit(s, 13, mono, w), "/home/player/z \u2026 -name/and/more");
   EXPECT_LE(a.width(a.fit(s, 13, mono, 300), 13, mono), 300);
+}
+
+// Shortening as it was first written: one character less at each end per try,
+// every try measured. fit must give the same answers.
+std::string fitOneByOne(App& a, const std::string& s, double size, int kind, double w) {
+  if (a.width(s, size, kind) <= w) return s;
+  std::vector<size_t> at;  // where each character starts, then the end
+  for (size_t i = 0, n = 0; i < s.size(); i += n) {
+    text::decode(s, i, n);
+    at.push_back(i);
+  }
+  at.push_back(s.size());
+  long count = long(at.size()) - 1;
+  if (count / 2 <= 4) return s;
+  for (long h = count / 4;; h--) {
+    std::string cand = s.substr(0, at[size_t(h)]) + " \u2026 " + s.substr(at[size_t(count - h)]);
+    if (h <= 2 || a.width(cand, size, kind) <= w) return cand;
+  }
+}
+
+TEST_F(Widgets, FitGivesWhatShorteningOneCharacterAtATimeGives) {
+  std::string combining;  // letters with one or two combining marks
+  for (int i = 0; i < 40; i++) combining += i % 3 ? "e\u0301" : "a\u0308\u0323";
+  const std::string texts[] = {
+      "/home/player/zemblo/some-very-long-project-name/and/more",
+      "Step 12 of 40:  Compiling the renderer, the audio mixer and the level loader",
+      std::string(300, 'W') + std::string(300, 'i'),
+      "\u65e5\u672c\u8a9e\u306e\u9577\u3044\u30d5\u30a1\u30a4\u30eb\u540d\u3067\u3059\u3002"
+      "\u3068\u3066\u3082\u9577\u3044\u30d1\u30b9\u306e\u4f8b",
+      "caf\u00e9 na\u00efve r\u00e9sum\u00e9 \u00fcber stra\u00dfe \u0153uvre fa\u00e7ade "
+      "\u00e9l\u00e8ve \u2014 \u2026 \u00ab quot\u00e9 \u00bb",
+      combining,
+      "AVAVAVAV To. Ty, fi fl ffi LT\u2019 \"quoted\" wavy lines " + std::string(60, '.'),
+      "\u200b\u200d\u00ad zero\u200bwidth\u2060 and soft\u00adhyphens \ufeff" +
+          std::string(80, 'x'),
+      "bad bytes \xff\xfe in the \xe2\x82 middle \xc0\x80 of a long enough text here",
+      "\U0001F600\U0001F680 emoji and \U0001D538 letters outside the basic plane, repeated " +
+          std::string(50, 'm'),
+  };
+  for (const std::string& s : texts) {
+    for (int kind : {regular, bold, mono}) {
+      for (double w : {1.0, 20.0, 61.5, 100.0, 180.0, 333.0, 796.0, 828.0, 5000.0}) {
+        SCOPED_TRACE(s + " at " + std::to_string(w));
+        EXPECT_EQ(a.fit(s, 12, kind, w), fitOneByOne(a, s, 12, kind, w));
+      }
+    }
+  }
+  a.k = 1.5;  // other pixel sizes round their advances differently
+  for (const std::string& s : texts)
+    for (double w : {61.5, 333.0})
+      EXPECT_EQ(a.fit(s, 15, regular, w), fitOneByOne(a, s, 15, regular, w)) << s << " " << w;
+}
+
+TEST_F(Widgets, FitOfAHugeTextKeepsItsEnds) {
+  // Ten megabytes without a break (an output line, a build root in the state file):
+  // the answer only depends on the two ends, as the one-by-one shortening of a text
+  // with the same ends shows.
+  std::string huge = "/head/\u00e9t\u00e9/";
+  while (huge.size() < 10'000'000) huge += "0123456789abcdef\u2014";
+  huge += "/tail.txt";
+  std::string ends = huge;
+  text::keepEnds(ends, 1000);
+  for (int kind : {regular, mono}) {
+    std::string got = a.fit(huge, 12, kind, 796);
+    EXPECT_EQ(got, fitOneByOne(a, ends, 12, kind, 796));
+    EXPECT_LE(a.width(got, 12, kind), 796);
+  }
 }
 
 TEST_F(Widgets, RoundClampsTheRadius) {
