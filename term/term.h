@@ -47,10 +47,12 @@ class Proc {
 std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
                             const std::vector<std::string>& args, std::string& err);
 
-// Ends the process pid and all its descendants; returns when they are gone.
-// For a pid from Start that includes descendants that left its session or
-// whose parent has exited (they carry the tree's mark in their environment on
-// POSIX systems, and stay in its job object on Windows).
+// Ends the process pid and all its descendants; returns when they are gone, or
+// after ten seconds at most (a process stuck in the system). For a pid from
+// Start that includes descendants that left its session or whose parent has
+// exited (they carry the tree's mark in their environment on POSIX systems, and
+// stay in its job object on Windows). It blocks its caller all that time: a
+// program with a window calls it off its frame loop.
 void Kill(int64_t pid);
 
 // Removes the console's escape sequences from s.

@@ -293,6 +293,7 @@ TEST_F(Build, ExitCodesKeepAllTheirBitsAndTheMarksStayApart) {
     app->logPath = path;
     app->scr = scWork;
     app->reason.clear();
+    app->start = std::chrono::system_clock::now();
     {
       std::lock_guard<std::mutex> l(app->mu);
       app->buildRunning = true;
