@@ -25,6 +25,7 @@
 #include "build_log.h"
 #include "fetch.h"
 #include "log.h"
+#include "outfile.h"
 #include "paths.h"
 #include "pump.h"
 #include "term.h"
@@ -58,6 +59,15 @@ bool staysInside(const std::string& dir) {
   std::string c = paths::clean(dir);
   if (c == "." || c == "..") return false;
   return c.rfind(std::string("..") + paths::sep, 0) != 0;
+}
+
+// Whether files can be made in the folder, made with its parents when missing:
+// a build root that cannot be written is said to be one, not a download failure.
+Error canWriteIn(const std::string& folder) {
+  if (Error e = paths::mkdirAll(folder, 0755)) return e;
+  Result<OutFile> probe = OutFile::temp(folder, ".zemblo-", ".probe");
+  probe.value.discard();
+  return probe.err;
 }
 
 // The setup command with its placeholders filled: "{game}" first, then "{choices}".
@@ -124,6 +134,7 @@ void App::build() {
   paths::mkdirAll(logs, 0755);
   logPath = paths::join(logs, buildLogName(m.name(), at));
   auto log = std::make_shared<LogFile>(std::move(createBuildLog(logPath).value));
+  if (!*log) logPath.clear();  // no build log: nothing for "Open the log" to open
   if (*log) {
     std::fprintf(log->get(), "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\n",
                  m.Repo.c_str(), commit.c_str(), systemName(), archName(), st.Game.c_str(),
@@ -142,7 +153,14 @@ int App::runBuild(const buildJob& job, std::FILE* logf) {
   for (const source& s : sources) {
     if (staysInside(s.Dir)) continue;
     out(format("%s: a path outside the folder\n", s.Dir.c_str()), logf);
-    setReason(downloadReason(s.Repo));
+    setReason(format("The manifest puts %s outside the build folder.", s.Dir.c_str()));
+    return -1;
+  }
+  const std::string root = job.st.Root.empty() ? "." : job.st.Root;  // "": the working folder
+  if (Error err = canWriteIn(root)) {
+    out(err.text() + "\n", logf);
+    setReason(format("Could not write to the build folder %s: %s.", root.c_str(),
+                     err.text().c_str()));
     return -1;
   }
   for (const source& s : sources) {
@@ -206,9 +224,9 @@ void App::finish(const buildJob& job, long long code, std::FILE* logf) {
     std::fprintf(log.get(), "\n== exit code %lld after %s\n", code,
                  elapsedText(secondsSince(start)).c_str());
     // logPath is written only by build, which waits for this task's closure.
-    note(format("setup exit %lld: %s (its output: %s)", code, reason.c_str(), logPath.c_str()));
+    note("setup exit %d: %s (its output: %s)", {code, reason, logPath});
   } else {
-    note(format("setup exit %lld: %s", code, reason.c_str()));
+    note("setup exit %d: %s", {code, reason});
   }
 }
 
