@@ -8,6 +8,7 @@
 #include "app.h"
 #include "embedded.h"
 #include "flags.h"
+#include "frame_loop.h"
 #include "guard.h"
 #include "http.h"
 #include "log.h"
@@ -19,6 +20,9 @@
 namespace {
 
 int run(const Flags& flags, const std::string& program) {
+  // A stop signal from here on is a close request, also before the window is up
+  // (a -build download may have begun): the loop ends at its first tick.
+  watchSignals();
   note("start %s %s (%s)", {program, embedded::version(), embedded::commit()});
   if (Error e = http::loadBases()) fatal(e);
   auto made = newApp(flags.all);
