@@ -6,7 +6,7 @@
 
 #include "log.h"
 #include "utf16_windows.h"
-#include "zone_windows.h"
+#include "log_windows.h"
 
 namespace {
 
@@ -30,12 +30,16 @@ long zoneOffsetAt(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION* zone, SYST
   return long((ticks(lt) - ticks(utc)) / 10'000'000);
 }
 
+HANDLE openAppendOnly(const std::string& path) {
+  return CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 namespace logsys {
 
 void append(const std::string& path, std::string_view line) {
-  HANDLE h = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = openAppendOnly(path);
   if (h == INVALID_HANDLE_VALUE) return;
   DWORD n = 0;
   WriteFile(h, line.data(), DWORD(line.size()), &n, nullptr);

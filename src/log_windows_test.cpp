@@ -11,9 +11,26 @@
 
 #include "log.h"
 #include "test_env.h"
-#include "zone_windows.h"
+#include "log_windows.h"
+#include "wine.h"
+
+// The C runtime's _O_APPEND seeks to the end and then writes at the offset it
+// found: a handle that may only append writes at the end whatever it is told.
+TEST(LogWindows, TheLogIsWrittenThroughAHandleThatCanOnlyAppend) {
+  IsolatedHome h;
+  note("first %s", {"entry"});
+  HANDLE f = openAppendOnly(logPath());
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  OVERLAPPED at{};  // offset 0: what a writer that sought before another wrote would use
+  DWORD n = 0;
+  EXPECT_TRUE(WriteFile(f, "second\n", 7, &n, &at));
+  CloseHandle(f);
+  std::string log = slurp(logPath());
+  EXPECT_TRUE(log.ends_with(" first entry\nsecond\n")) << log;
+}
 
 TEST(LogWindows, WritersAppendingTogetherLoseNoEntry) {
+  SKIP_UNDER_WINE("it puts a write on an append-only handle at the end it looked up before");
   IsolatedHome h;
   const int writers = 4, each = 300;
   std::vector<std::thread> ts;

@@ -1,7 +1,14 @@
-// The zone offset of Windows time zones, as the system computes it.
+// What the launcher log does on Windows, for its tests.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+
+// The file opened for appending only (FILE_APPEND_DATA without FILE_WRITE_DATA),
+// created when missing: the system puts every write at the file's end in one
+// step, whatever offset the writer gives. INVALID_HANDLE_VALUE on failure.
+HANDLE openAppendOnly(const std::string& path);
 
 // The offset from UTC, in seconds, that the zone has at the moment utc, and the
 // local time then (when local is not null). A null zone is the system's own zone
