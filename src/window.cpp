@@ -166,10 +166,12 @@ Error runWindow(App& app, const std::string& title) {
   SdlSession sdl;
   if (!sdl.ok) return sdlError("video");
   // Where no display answers, SDL falls back to drivers that draw into memory:
-  // the program would then run on with nobody to see it.
+  // the program would then run on with nobody to see it (the screenshot tour
+  // needs no one to see it).
   std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked) &&
+      app.shots.empty())
     return Error::make("no display: none of the window systems answered (" + driver +
                        " is all that is left)");
   WindowPort port;

@@ -86,8 +86,10 @@ TEST(Program, WithoutADisplayItStopsSayingSoButTakesPicturesAnyway) {
   std::string log = launcherLog(h);
   EXPECT_NE(log.find(" stopped: no display: "), std::string::npos) << log;
 
-  std::string shots = h.dir / "shots";
-  RunResult r = runProgram({bin("zemblo-installer"), "-shots", shots}, h.headless());
-  EXPECT_EQ(r.code, 0) << r.output;
-  EXPECT_TRUE(paths::fileExists(shots + "/screen-0.png"));
+  for (const auto& env : {h.headless(), deadDisplay}) {
+    std::string shots = h.dir / ("shots" + std::to_string(env.at("DISPLAY").has_value()));
+    RunResult r = runProgram({bin("zemblo-installer"), "-shots", shots}, env);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(paths::fileExists(shots + "/screen-0.png"));
+  }
 }
