@@ -29,6 +29,7 @@
 #include "build_log.h"
 #include "fetch.h"
 #include "log.h"
+#include "outfile.h"
 #include "paths.h"
 #include "pump.h"
 #include "term.h"
@@ -66,6 +67,15 @@ bool staysInside(const std::string& dir) {
   std::string c = paths::clean(dir);
   if (c == "." || c == "..") return false;
   return c.rfind(std::string("..") + paths::sep, 0) != 0;
+}
+
+// Whether files can be made in the folder, made with its parents when missing:
+// a build root that cannot be written is said to be one, not a download failure.
+Error canWriteIn(const std::string& folder) {
+  if (Error e = paths::mkdirAll(folder, 0755)) return e;
+  Result<OutFile> probe = OutFile::temp(folder, ".zemblo-", ".probe");
+  probe.value.discard();
+  return probe.err;
 }
 
 // The setup command with its placeholders filled: "{game}" first, then "{choices}".
@@ -153,8 +163,9 @@ void App::build() {
   std::string logs = paths::join(st.Root, "logs");
   paths::mkdirAll(logs, 0755);
   newLog made = createNewBuildLog(logs, m.name(), at);
-  logPath = made.path;
   auto log = std::make_shared<LogFile>(std::move(made.file));
+  // No build log: nothing for "Open the log" to open.
+  logPath = *log ? made.path : std::string();
   if (*log) {
     std::fprintf(log->get(), "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\n",
                  m.Repo.c_str(), commit.c_str(), systemName(), archName(), st.Game.c_str(),
@@ -179,7 +190,14 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   for (const source& s : sources) {
     if (staysInside(s.Dir)) continue;
     out(format("%s: a path outside the folder\n", s.Dir.c_str()), logf);
-    setReason(downloadReason(s.Repo));
+    setReason(format("The manifest puts %s outside the build folder.", s.Dir.c_str()));
+    return {};
+  }
+  const std::string root = job.st.Root.empty() ? "." : job.st.Root;  // "": the working folder
+  if (Error err = canWriteIn(root)) {
+    out(err.text() + "\n", logf);
+    setReason(format("Could not write to the build folder %s: %s.", root.c_str(),
+                     err.text().c_str()));
     return {};
   }
   for (const source& s : sources) {
@@ -240,10 +258,9 @@ void App::finish(const buildJob& job, buildEnd end, std::FILE* logf) {
     std::fprintf(log.get(), "\n== exit code %s after %s\n", code.c_str(),
                  elapsedText(secondsSince(start)).c_str());
     // logPath is written only by build, which waits for this task's closure.
-    note(format("setup exit %s: %s (its output: %s)", code.c_str(), reason.c_str(),
-                logPath.c_str()));
+    note("setup exit %s: %s (its output: %s)", {code, reason, logPath});
   } else {
-    note(format("setup exit %s: %s", code.c_str(), reason.c_str()));
+    note("setup exit %s: %s", {code, reason});
   }
 }
 

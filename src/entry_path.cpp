@@ -29,7 +29,7 @@ Result<std::string> entryPath(const std::string& root, std::string_view rest,
     bool end = i == local.size() || local[i] == '/' || (windows && local[i] == '\\');
     if (!end) continue;
     if (windows && windowsReadsOtherwise(std::string_view(local).substr(start, i - start))) {
-      r.err = Error::make(std::string(name) + ": a path outside the folder");
+      r.err = Error::make(std::string(name) + ": a name Windows cannot use");
       return r;
     }
     if (i < local.size()) local[i] = paths::sep;

@@ -14,12 +14,23 @@ TEST(EntryPathWindows, WhatTheSystemReadsOtherwiseIsRefused) {
   TempDir d;
   std::string root = paths::join(d.path(), "repo");
   ASSERT_FALSE(paths::mkdirAll(root));
-  for (const char* rest :
-       {".. /evil.txt", "a/.. /../evil.txt", "a\\..\\..\\evil.txt", "C:/Windows/evil.txt",
-        "file.txt:stream", "dir./x", "aux.h", "sub/NUL"}) {
-    auto r = entryPath(root, rest, std::string("top/") + rest);
-    ASSERT_TRUE(r.err) << rest << " -> " << r.value;
-    EXPECT_EQ(r.err.text(), std::string("top/") + rest + ": a path outside the folder");
+  // Refused for what Windows makes of a name, or for leaving the folder as any
+  // system reads it.
+  const std::string windowsName = ": a name Windows cannot use", outside = ": a path outside the folder";
+  struct {
+    const char* rest;
+    const std::string& says;
+  } cases[] = {
+      {".. /evil.txt", windowsName},   {"a/.. /../evil.txt", windowsName},
+      {"C:/Windows/evil.txt", windowsName}, {"file.txt:stream", windowsName},
+      {"dir./x", windowsName},         {"aux.h", windowsName},
+      {"sub/NUL", windowsName},        {"a\\..\\..\\evil.txt", outside},
+      {"../evil.txt", outside},
+  };
+  for (const auto& c : cases) {
+    auto r = entryPath(root, c.rest, std::string("top/") + c.rest);
+    ASSERT_TRUE(r.err) << c.rest << " -> " << r.value;
+    EXPECT_EQ(r.err.text(), std::string("top/") + c.rest + c.says);
   }
   auto ok = entryPath(root, "src\\a.c", "top/src\\a.c");
   ASSERT_FALSE(ok.err) << ok.err.text();

@@ -3,21 +3,23 @@
 #include "http.h"
 #include "outfile.h"
 #include "paths.h"
+#include "temp_archives.h"
 
 namespace {
 
 // The archive being downloaded: a temporary file made when the first piece of
-// the body arrives, closed and deleted when the download goes away.
+// the body arrives, closed and deleted when the download goes away (or by the
+// program's way out, when it ends while the download runs).
 struct Download {
   OutFile file;
   Error createErr;
   Error writeErr;
 
-  ~Download() { file.discard(); }
+  ~Download() { tempArchives::discard(file); }
 
   bool open() {
     if (file.isOpen()) return true;
-    Result<OutFile> f = OutFile::temp(paths::tempDir(), "zemblo-", ".zip");
+    Result<OutFile> f = tempArchives::create(paths::tempDir());
     createErr = f.err;
     file = std::move(f.value);
     return !createErr;

@@ -5,7 +5,7 @@
 #include "log.h"
 
 void panic(const std::string& value) {
-  note("panic: " + value + "\n" + stackTrace());
+  note("panic: %v\n%s", {value, LogValue::lines(stackTrace())});
   fatal(Error::make(value));
 }
 

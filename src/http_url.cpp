@@ -101,7 +101,10 @@ void parseStatusLine(std::string_view line, Response& r) {
   r.code = c;
   if (reason.empty()) reason = reasonPhrase(c);
   r.status = std::string(code);
-  if (!reason.empty()) r.status += " " + std::string(reason);
+  if (!reason.empty()) {
+    r.status += ' ';
+    r.status += reason;
+  }
 }
 
 std::string_view reasonPhrase(long code) {

@@ -1,23 +1,13 @@
 // The launcher log and fatal errors.
 #include "log.h"
 
-#include <fcntl.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 
 #include "paths.h"
-
-#ifdef _WIN32
-#include <io.h>
-
-#include "utf16_windows.h"
-#else
-#include <unistd.h>
-#endif
+#include "temp_archives.h"
 
 std::string format(const char* fmt, ...) {
   va_list ap;
@@ -34,28 +24,78 @@ std::string format(const char* fmt, ...) {
 
 namespace {
 
-// The local time in RFC 3339 form to the second, with its zone offset.
-std::string rfc3339Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm lt{};
-#ifdef _WIN32
-  localtime_s(&lt, &t);
-  long off = -_timezone + (lt.tm_isdst > 0 ? 3600 : 0);
-#else
-  localtime_r(&t, &lt);
-  long off = lt.tm_gmtoff;
-#endif
+// s with its control characters escaped; line feeds too unless keepLines.
+std::string escapeControls(std::string_view s, bool keepLines) {
+  static const char hex[] = "0123456789abcdef";
+  std::string r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); i++) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '\n' && keepLines) {
+      r += '\n';
+    } else if (c == '\n') {
+      r += "\\n";
+    } else if (c == '\r') {
+      r += "\\r";
+    } else if (c == '\t') {
+      r += "\\t";
+    } else if (c < 0x20 || c == 0x7f) {
+      r += "\\x";
+      r += hex[c >> 4];
+      r += hex[c & 15];
+    } else if (c == 0xc2 && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xe0) == 0x80) {
+      // U+0080 to U+009F, the C1 controls (U+0085 is a line break to some readers).
+      unsigned char d = static_cast<unsigned char>(s[++i]);
+      r += "\\u00";
+      r += hex[d >> 4];
+      r += hex[d & 15];
+    } else {
+      r += char(c);
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+LogValue::LogValue(std::string_view s) : text_(escapeControls(s, false)) {}
+
+LogValue LogValue::lines(std::string_view s) {
+  LogValue v;
+  v.text_ = escapeControls(s, true);
+  return v;
+}
+
+std::string logMessage(std::string_view fmt, std::initializer_list<LogValue> values) {
+  std::string r;
+  auto next = values.begin();
+  for (size_t i = 0; i < fmt.size(); i++) {
+    if (fmt[i] != '%' || i + 1 == fmt.size()) {
+      r += fmt[i];
+    } else if (fmt[++i] == '%') {
+      r += '%';
+    } else if (next != values.end()) {
+      r += (next++)->text();
+    } else {
+      r += "%!";  // a verb without a value
+      r += fmt[i];
+    }
+  }
+  return r;
+}
+
+std::string rfc3339(std::time_t t) {
+  logsys::LocalTime lt = logsys::local(t);
   char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &lt);
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &lt.tm);
   std::string s = buf;
+  long off = lt.offset;
   if (off == 0) return s + "Z";
   char sign = off < 0 ? '-' : '+';
   if (off < 0) off = -off;
   std::snprintf(buf, sizeof buf, "%c%02ld:%02ld", sign, off / 3600, (off / 60) % 60);
   return s + buf;
 }
-
-}  // namespace
 
 std::string logPath() {
   std::string dir = paths::configDir();
@@ -65,26 +105,15 @@ std::string logPath() {
   return paths::join(dir, "launcher.log");
 }
 
-void note(const std::string& message) {
-  std::string line = rfc3339Now() + " " + message + "\n";
-  std::string p = logPath();
-#ifdef _WIN32
-  int fd = _wopen(widen(p).c_str(), _O_WRONLY | _O_CREAT | _O_APPEND | _O_BINARY, 0644);
-  if (fd < 0) return;
-  _write(fd, line.data(), unsigned(line.size()));
-  _close(fd);
-#else
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  ssize_t n = ::write(fd, line.data(), line.size());
-  (void)n;
-  ::close(fd);
-#endif
+void note(std::string_view fmt, std::initializer_list<LogValue> values) {
+  std::string line = rfc3339(std::time(nullptr)) + " " + logMessage(fmt, values) + "\n";
+  logsys::append(logPath(), line);
 }
 
 void fatal(const Error& err) {
-  note("stopped: " + err.text());
+  note("stopped: %v", {err});
   std::cerr << err.text() << std::endl;
+  tempArchives::removeAll();
   alert("The installer stopped: " + err.text() + "\n\nDetails: " + logPath());
   std::_Exit(1);
 }

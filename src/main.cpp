@@ -8,22 +8,30 @@
 #include "app.h"
 #include "embedded.h"
 #include "flags.h"
+#include "frame_loop.h"
 #include "guard.h"
 #include "http.h"
 #include "log.h"
+#include "paths.h"
+#include "temp_archives.h"
 #include "update_check.h"
 #include "window.h"
 
 namespace {
 
 int run(const Flags& flags, const std::string& program) {
-  note("start " + program + " " + std::string(embedded::version()) + " (" +
-       std::string(embedded::commit()) + ")");
+  // A stop signal from here on is a close request, also before the window is up
+  // (a -build download may have begun): the loop ends at its first tick.
+  watchSignals();
+  note("start %s %s (%s)", {program, embedded::version(), embedded::commit()});
   if (Error e = http::loadBases()) fatal(e);
   auto made = newApp(flags.all);
   if (made.err) fatal(made.err);
   App& app = *made.value.release();  // lives until the process ends
   app.shots = flags.shots;
+  if (Error e = checkDisplay(!app.shots.empty())) fatal(e);  // before a -build starts anything
+  // Archives that a killed run left behind; off the way to the first frame.
+  app.tasks.run([] { tempArchives::removeStale(paths::tempDir()); });
   if (flags.build) app.build();
   std::string version(embedded::version());
   if (version.rfind("v", 0) == 0 && app.shots.empty() && !app.games)
@@ -54,7 +62,9 @@ int main(int argc, char** argv) {
   } catch (...) {
     panic("unknown exception");
   }
-  // Background tasks still running (an update check, a download) end with the process.
+  // Background tasks still running (an update check, a download) end with the
+  // process; an archive being downloaded goes with them.
+  tempArchives::removeAll();
   std::fflush(nullptr);
   std::_Exit(0);
 }

@@ -1,7 +1,11 @@
 // Output files on Windows, through the C runtime's wide-character calls so that
 // UTF-8 paths work; files are shared for reading and writing.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #include <share.h>
 #include <sys/stat.h>
 
@@ -29,6 +33,9 @@ int permFor(unsigned mode) {
 
 }  // namespace
 
+// A temporary file may also be deleted while it is open (the program's way out
+// removes an archive whose download still writes to it): the system removes it
+// when its last handle closes.
 Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix,
                               std::string_view suffix) {
   Result<OutFile> r;
@@ -36,9 +43,15 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
   for (int attempt = 0; attempt < 100; attempt++) {
     std::string name =
         paths::join(folder, std::string(prefix) + std::to_string(rd()) + std::string(suffix));
-    int fd = openWide(name, _O_WRONLY | _O_CREAT | _O_EXCL, _S_IREAD | _S_IWRITE);
-    if (fd >= 0) return opened(fd, name);
-    if (errno != EEXIST) break;
+    HANDLE h = CreateFileW(widen(name).c_str(), GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY);
+      if (fd < 0) CloseHandle(h);
+      return opened(fd, name);
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
   r.err =
       paths::sysError("open", paths::join(folder, std::string(prefix) + "*" + std::string(suffix)));

@@ -105,7 +105,7 @@ void App::shotScene() {
       break;
     case 5:
       scr = scFail;
-      logPath = "x";
+      logPath = paths::join(st.Root, "logs", "sample.log");  // "Open the log" shows active
       reason = failReason;
       lines.insert(lines.end(), failLines.begin(), failLines.end());
       break;

@@ -5,13 +5,13 @@
 
 #include <SDL.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 #include "frame_loop.h"
 #include "ui/canvas.h"
+#include "window_title.h"
 
 namespace {
 
@@ -43,9 +43,7 @@ class WindowPort : public Port {
   bool clicked() override { return down_; }
   void cursor(int& x, int& y) override;
   void setPointer(bool hand) override;
-  void setTitle(const std::string& title) override {
-    SDL_SetWindowTitle(win_.get(), title.c_str());
-  }
+  void setTitle(const std::string& title) override { setWindowTitle(win_.get(), title); }
   double scale() override;
   void waitUntil(Clock::time_point deadline) override;
   void present(const Canvas& c) override;
@@ -67,6 +65,7 @@ Error WindowPort::open(const std::string& title) {
   win_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LW, LH,
                               SDL_WINDOW_ALLOW_HIGHDPI));
   if (!win_) return sdlError("window");
+  setWindowTitle(win_.get(), title);
   // The frame is painted on the CPU; the software renderer only copies it to the
   // window, starts in a few milliseconds and loads no GL driver. Where the window
   // has more pixels than units (high-DPI displays that count in points) only an
@@ -157,10 +156,6 @@ void WindowPort::show() {
 }
 
 Error runWindow(App& app, const std::string& title) {
-  // Titles are UTF-8. Under X11, SDL converts them with the C library's character
-  // type, which stays "C" unless set: a title with an em dash would then never
-  // reach _NET_WM_NAME, and window managers would go on showing the old one.
-  std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetMainReady();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -170,6 +165,15 @@ Error runWindow(App& app, const std::string& title) {
   SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");       // Windows: units in points, as elsewhere
   SdlSession sdl;
   if (!sdl.ok) return sdlError("video");
+  // Where no display answers, SDL falls back to drivers that draw into memory:
+  // the program would then run on with nobody to see it (the screenshot tour
+  // needs no one to see it).
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked) &&
+      app.shots.empty())
+    return Error::make("no display: none of the window systems answered (" + driver +
+                       " is all that is left)");
   WindowPort port;
   if (Error err = port.open(title)) return err;
   app.host = &port;
@@ -181,16 +185,28 @@ Error runWindow(App& app, const std::string& title) {
 }  // namespace
 
 bool haveDisplay() {
+#if defined(_WIN32) || defined(__APPLE__)
+  return true;  // the desktop is the display
+#else
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* s = std::getenv(v);
     if (s && *s) return true;
   }
   return false;
+#endif
+}
+
+Error checkDisplay(bool shots) {
+  if (shots || haveDisplay()) return Error();
+  return Error::make(
+      "no display: the window needs an X11 or Wayland display, and neither DISPLAY nor "
+      "WAYLAND_DISPLAY is set");
 }
 
 Error runLoop(App& app, const std::string& title) {
   watchSignals();
-  if (!app.shots.empty() && !haveDisplay()) {
+  if (Error e = checkDisplay(!app.shots.empty())) return e;
+  if (!haveDisplay()) {
     HeadlessPort port;
     app.host = &port;
     runTicks(app, port);

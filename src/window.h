@@ -12,8 +12,12 @@ struct App;
 // by the program) and runs the loop: Layout before each frame, Update 30 times a
 // second, Draw when a frame is due. With no display and a screenshot folder set it
 // runs without a window. Returns when Update asks to stop; an error when the window
-// or the loop failed.
+// or the loop failed, and "no display: ..." when there is no display to show the
+// window on (none set, or none that answers) and no screenshot folder.
 Error runLoop(App& app, const std::string& title);
 
-// True when a display is available (X11 or Wayland).
+// True when a display is available (X11 or Wayland; always on Windows and macOS).
 bool haveDisplay();
+// "no display: ..." when the program needs a window (no screenshot tour) and no
+// display is set; none otherwise.
+Error checkDisplay(bool shots);

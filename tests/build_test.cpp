@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <future>
 #include <regex>
+#include <sstream>
 #include <thread>
 
 #include "app.h"
@@ -20,6 +23,9 @@
 #include "term.h"
 #include "test_env.h"
 #include "test_host.h"
+#include "text.h"
+#include "ui/canvas.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -177,12 +183,63 @@ TEST_F(Build, FoldersOutsideTheBuildRootAreRefusedBeforeAnyDownload) {
     runToEnd();
     EXPECT_EQ(app->scr, scFail);
     EXPECT_EQ(app->lines[0], c.shown + ": a path outside the folder");
-    EXPECT_EQ(app->reason,
-              "Could not download " + c.repo + ". Check the internet connection and try again.");
+    EXPECT_EQ(app->reason, "The manifest puts " + c.shown + " outside the build folder.");
     EXPECT_EQ(host.total(), 0);
     EXPECT_EQ(trailerCode(), "-1");
   }
   EXPECT_FALSE(paths::fileExists(repoDir() + "/ran"));
+}
+
+// A build root where nothing can be written: a file, a folder under a file, a
+// file system mounted read-only (mounting needs root). The reason names the
+// folder and the error; no build log can be made, so "Open the log" is inactive.
+TEST_F(Build, ABuildRootThatCannotBeWrittenSaysSo) {
+  const std::string file = home.dir / "a file";
+  paths::writeFile(file, "x", 0644);
+  struct Case {
+    std::string root, error;
+  };
+  std::vector<Case> cases = {{file, "mkdir " + file + ": File exists"},
+                             {file + "/zemblo", "mkdir " + file + ": File exists"}};
+  const std::string ro = home.dir / "read-only";
+  paths::mkdirAll(ro);
+  bool mounted = ::geteuid() == 0 && ::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  if (mounted)
+    cases.push_back({ro, "open " + ro + "/.zemblo-*.probe: Read-only file system"});
+  serveSetup("#!/bin/sh\ntouch ran\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    app->st.Root = c.root;
+    app->build();
+    runToEnd();
+    EXPECT_EQ(app->scr, scFail);
+    EXPECT_EQ(app->reason, "Could not write to the build folder " + c.root + ": " + c.error + ".");
+    EXPECT_TRUE(linesHave(c.error));
+    EXPECT_EQ(app->logPath, "");
+    EXPECT_EQ(lastNote(), "setup exit -1: " + app->reason);
+    EXPECT_EQ(host.total(), 0);
+    Canvas canvas(900, 580);
+    app->Draw(canvas);
+    canvas.flush();
+    for (const hit& h : app->nextHits) EXPECT_FALSE(h.holds(288, 538)) << "\"Open the log\" is active";
+    EXPECT_EQ(canvas.pixel(215, 525), panel);
+  }
+  if (mounted) ::umount2(ro.c_str(), MNT_DETACH);
+}
+
+// A line feed in the build root: the launcher log's entry for the run stays one
+// line, the line feed written as \n.
+TEST_F(Build, ALineFeedInTheBuildRootStaysInsideItsLogEntry) {
+  root = app->st.Root = home.dir / "zem\nblo";
+  serveSetup("#!/bin/sh\ntouch 'Go (zemblo).sh'\n");
+  app->build();
+  runToEnd();
+  ASSERT_EQ(app->scr, scDone) << app->reason;
+  EXPECT_EQ(lastNote(), "setup exit 0:  (its output: " +
+                            text::replaceAll(app->logPath, "\n", "\\n") + ")");
+  std::istringstream in(slurp(::logPath()));
+  for (std::string line; std::getline(in, line);)
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\S* .*)"))) << line;
 }
 
 TEST_F(Build, NothingHappensWithoutTheGame) {
@@ -243,6 +300,7 @@ TEST_F(Build, CancelDuringADownloadThatStalls) {
   EXPECT_FALSE(linesHave("> sh"));
   EXPECT_FALSE(paths::fileExists(repoDir() + "/ran"));
   EXPECT_EQ(app->reason, "The setup ended with exit code -2.");
+  EXPECT_EQ(paths::list(home.tmp), std::vector<std::string>()) << "the partial archive was left";
 }
 
 TEST_F(Build, ABuildPressedWhileACancelledOneEndsStartsAfterIt) {

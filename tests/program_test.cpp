@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "paths.h"
 #include "test_env.h"
 
 namespace {
@@ -67,4 +68,28 @@ TEST(Program, LogFolderIsCreatedAndAnUnwritableLogIsSkipped) {
   r = runProgram({bin("zemblo-bad-manifest")}, h.headless());
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("launcher.json: "), std::string::npos);
+}
+
+TEST(Program, WithoutADisplayItStopsSayingSoButTakesPicturesAnyway) {
+  IsolatedHome h;
+  // None set, both empty, and one that no server answers (SDL would fall back to
+  // drawing into memory).
+  auto emptyDisplay = h.headless(), deadDisplay = h.headless();
+  emptyDisplay["DISPLAY"] = "";
+  emptyDisplay["WAYLAND_DISPLAY"] = "";
+  deadDisplay["DISPLAY"] = ":4093";
+  for (const auto& env : {h.headless(), emptyDisplay, deadDisplay}) {
+    RunResult r = runProgram({bin("zemblo-installer")}, env);
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("no display: "), std::string::npos) << r.output;
+  }
+  std::string log = launcherLog(h);
+  EXPECT_NE(log.find(" stopped: no display: "), std::string::npos) << log;
+
+  for (const auto& env : {h.headless(), deadDisplay}) {
+    std::string shots = h.dir / ("shots" + std::to_string(env.at("DISPLAY").has_value()));
+    RunResult r = runProgram({bin("zemblo-installer"), "-shots", shots}, env);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_TRUE(paths::fileExists(shots + "/screen-0.png"));
+  }
 }

@@ -34,8 +34,10 @@ expect_pixel 50 174 $EDGE "no marker on the first game"
 expect_pixel 330 174 $GOOD "the marker of the game built before"
 
 click 170 174
-titled() { [ "$(title)" = "Picked Window Test $DASH zemblo launcher dev" ]; }
-within 100 titled || fail "the window title is $(title)"
+titled() { [ "$(title)" = "Picked Window Test $DASH zemblo launcher dev" ] &&
+  named "Picked Window Test $DASH zemblo launcher dev"; }
+within 100 titled || fail "the window title is $(title): $(xprop -id "$win" WM_NAME)"
+title_types COMPOUND_TEXT
 expect_pixel 450 94 $GREEN "the picked game's accent rule"
 expect_pixel 650 490 $GREEN "Build my zemblo"
 

@@ -44,12 +44,29 @@ start_window_server() {
 
 # The window's title as window managers read it (_NET_WM_NAME).
 title() { xdotool getwindowname "$win"; }
-# find_window CLASS TITLE: finds the window of that class and checks its title;
-# sets win, wx and wy.
+# named TITLE: whether the window is found by its whole title as ICCCM tools
+# read it (WM_NAME, which xdotool search --name matches).
+named() { xdotool search --name "$(whole "$1")" 2>/dev/null | grep -qx "$win"; }
+# A regular expression matching exactly this text.
+whole() { printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')"; }
+# title_types WM_NAME_TYPE: the types of the window's two title properties are
+# WM_NAME_TYPE (STRING for a Latin-1 title, COMPOUND_TEXT otherwise) and UTF8_STRING.
+# (find_window expects STRING for an ASCII title, COMPOUND_TEXT for any other.)
+title_types() {
+  local props
+  props=$(xprop -id "$win" WM_NAME _NET_WM_NAME)
+  grep -q "^WM_NAME($1) = " <<<"$props" && grep -q '^_NET_WM_NAME(UTF8_STRING) = ' <<<"$props" ||
+    fail "title properties: $props"
+}
+# find_window CLASS TITLE: finds the window by its title, checks its class and
+# both title properties; sets win, wx and wy.
 find_window() {
-  win=$(timeout 20 xdotool search --sync --classname "^$1\$" | head -1 || true)
-  [ -n "$win" ] || fail "no window of class $1"
+  win=$(timeout 20 xdotool search --sync --name "$(whole "$2")" | head -1 || true)
+  [ -n "$win" ] || fail "no window named $2: $(xdotool search --classname "^$1\$" |
+    while read -r w; do xprop -id "$w" WM_NAME; done)"
+  xdotool search --classname "^$1\$" | grep -qx "$win" || fail "the window named $2 is not of class $1"
   [ "$(title)" = "$2" ] || fail "the window's title is $(title), expected $2"
+  if LC_ALL=C grep -q '[^ -~]' <<<"$2"; then title_types COMPOUND_TEXT; else title_types STRING; fi
   eval "$(xdotool getwindowgeometry --shell "$win")"
   wx=$X wy=$Y
 }
