@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "frame_loop.h"
+#include "nav_input.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -50,6 +51,7 @@ class WindowPort : public Port {
   void waitUntil(Clock::time_point deadline) override;
   void present(const Canvas& c) override;
   void endTick() override { down_ = false; }
+  std::vector<nav> navs() override { return nav_.take(); }
 
  private:
   void handle(const SDL_Event& e);
@@ -59,6 +61,7 @@ class WindowPort : public Port {
   Handle<SDL_Renderer, SDL_DestroyRenderer> ren_;
   Handle<SDL_Texture, SDL_DestroyTexture> tex_;
   Handle<SDL_Cursor, SDL_FreeCursor> arrow_, hand_;
+  NavInput nav_;  // keys and game controllers
   int texW_ = 0, texH_ = 0;
   bool closing_ = false, down_ = false, handShown_ = false, presented_ = false;
 };
@@ -110,6 +113,7 @@ void WindowPort::setPointer(bool hand) {
 }
 
 void WindowPort::handle(const SDL_Event& e) {
+  nav_.handle(e);
   if (e.type == SDL_QUIT) closing_ = true;
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) down_ = true;
   if (e.type != SDL_WINDOWEVENT) return;
@@ -147,6 +151,7 @@ void WindowPort::present(const Canvas& c) {
     std::fflush(stdout);
     std::_Exit(0);
   }
+  nav_.startPads();  // only now: joystick start-up can stall
 }
 
 void WindowPort::show() {
