@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
+#include "test_env.h"
+
 namespace {
 
 SDL_Event key(SDL_Keycode sym, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
@@ -106,6 +111,53 @@ TEST(NavInput, TheLeftStickMovesOncePerPush) {
     for (const SDL_Event& e : c.events) in.handle(e);
     EXPECT_EQ(in.take(), c.navs) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Hands SDL's pending events to in until `done` holds (10 seconds at most).
+bool pumpUntil(NavInput& in, const std::function<bool()>& done) {
+  return waitFor(
+      [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) in.handle(e);
+        return done();
+      },
+      std::chrono::seconds(10));
+}
+
+// SDL's own virtual controller, plugged in and pulled out while the input runs.
+TEST(NavInput, AControllerPluggedInWhileRunningIsOpenedAndHeard) {
+  ScopedEnv env;
+  env.set("ZEMBLO_VIRTUAL_PAD", "1");  // startPads plugs in a virtual controller
+  NavInput in;
+  in.startPads();
+  ASSERT_TRUE(SDL_WasInit(SDL_INIT_GAMECONTROLLER));
+  ASSERT_TRUE(pumpUntil(in, [&] { return in.pads() == 1; })) << "not opened: " << SDL_GetError();
+
+  SDL_Joystick* j = SDL_JoystickOpen(0);  // the same device, to move its buttons
+  ASSERT_NE(j, nullptr);
+  std::vector<nav> got;
+  auto heard = [&](size_t n) {
+    return pumpUntil(in, [&] {
+      for (nav x : in.take()) got.push_back(x);
+      return got.size() >= n;
+    });
+  };
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
+  EXPECT_TRUE(heard(1));
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+  EXPECT_TRUE(heard(2));
+  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+  EXPECT_TRUE(heard(3));
+  EXPECT_EQ(got, (std::vector<nav>{nav::press, nav::right, nav::filterNext}));
+
+  SDL_JoystickClose(j);
+  SDL_JoystickDetachVirtual(0);
+  EXPECT_TRUE(pumpUntil(in, [&] { return in.pads() == 0; })) << "not closed";
 }
 
 }  // namespace

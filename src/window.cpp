@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "frame_loop.h"
 #include "nav_input.h"
@@ -123,6 +124,10 @@ void WindowPort::handle(const SDL_Event& e) {
 
 void WindowPort::waitUntil(Clock::time_point deadline) {
   SDL_Event e;
+  // With a controller plugged in SDL cannot block on the window system: it waits
+  // by polling every millisecond. Input is only taken at ticks, so sleeping to
+  // the tick costs less and loses nothing.
+  if (SDL_NumJoysticks() > 0) std::this_thread::sleep_until(deadline);
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
