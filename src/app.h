@@ -196,6 +196,7 @@ struct App {
 
   // --- screens ----------------------------------------------------------------
   void Draw(Canvas& dst);
+  void drawFrame(Canvas& dst);  // one frame's drawing, from an empty hit list
   void drawStart(Canvas& dst);
   void drawWork(Canvas& dst);
   void drawDone(Canvas& dst);

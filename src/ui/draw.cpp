@@ -43,36 +43,35 @@ void body(App& a, Canvas& dst) {
   }
 }
 
-// One frame's drawing, from an empty hit list.
-void drawFrame(App& a, Canvas& dst) {
-  a.nextHits = std::vector<hit>();
-  a.hover = false;
-  dst.begin();
-  dst.fill(bg);
-  a.rect(dst, 0, 0, 900, 96, headerBand);
-  a.rect(dst, 0, 92, 900, 4, a.accent);
-  a.text(dst, a.m.Title.empty() ? "quarnvale zemblos" : a.m.Title, 36, 20, 28, bold, ink);
-  a.text(dst, "Vovuzoiled for your computer, from your own copy of the game", 36, 58, 15, regular,
-         dim);
-  std::string ver(embedded::version());
-  a.text(dst, ver, 864 - a.width(ver, 13, mono), 26, 13, mono, dim);
-  {
-    std::lock_guard<std::mutex> l(a.mu);
-    headerButtons(a, dst);
-    body(a, dst);
-  }
-  if (!a.msg.empty()) a.text(dst, a.fit(a.msg, 14, regular, 828), 36, 548, 14, regular, warn);
-}
-
 }  // namespace
 
 void App::Draw(Canvas& dst) {
-  drawFrame(*this, dst);
+  drawFrame(dst);
   // A shown focus that moved to the start item of a screen just entered (or of an
   // item just gone) is drawn there at once: the frame is drawn again.
-  if (settleFocus()) drawFrame(*this, dst);
+  if (settleFocus()) drawFrame(dst);
   if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
     shotFrame = frame;
     saveShot(dst);
   }
+}
+
+void App::drawFrame(Canvas& dst) {
+  nextHits = std::vector<hit>();
+  hover = false;
+  dst.begin();
+  dst.fill(bg);
+  rect(dst, 0, 0, 900, 96, headerBand);
+  rect(dst, 0, 92, 900, 4, accent);
+  text(dst, m.Title.empty() ? "quarnvale zemblos" : m.Title, 36, 20, 28, bold, ink);
+  text(dst, "Vovuzoiled for your computer, from your own copy of the game", 36, 58, 15, regular,
+       dim);
+  std::string ver(embedded::version());
+  text(dst, ver, 864 - width(ver, 13, mono), 26, 13, mono, dim);
+  {
+    std::lock_guard<std::mutex> l(mu);
+    headerButtons(*this, dst);
+    body(*this, dst);
+  }
+  if (!msg.empty()) text(dst, fit(msg, 14, regular, 828), 36, 548, 14, regular, warn);
 }
