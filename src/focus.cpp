@@ -7,8 +7,12 @@
 namespace {
 
 // Twice the middle, so that it stays whole.
-int midX2(const box& b) { return b.x0 + b.x1; }
-int midY2(const box& b) { return b.y0 + b.y1; }
+int midX2(const box& b) {
+  return b.x0 + b.x1;
+}
+int midY2(const box& b) {
+  return b.y0 + b.y1;
+}
 
 }  // namespace
 
@@ -52,8 +56,8 @@ size_t spatialMove(const std::vector<box>& items, size_t from, nav arrow) {
     if (i == from) continue;
     int along = across ? midX2(c) - midX2(s) : midY2(c) - midY2(s);
     if (along * sign <= 0) continue;  // not in that direction
-    int gap = across ? (sign > 0 ? c.x0 - s.x1 : s.x0 - c.x1)
-                     : (sign > 0 ? c.y0 - s.y1 : s.y0 - c.y1);
+    int gap =
+        across ? (sign > 0 ? c.x0 - s.x1 : s.x0 - c.x1) : (sign > 0 ? c.y0 - s.y1 : s.y0 - c.y1);
     bool level = across ? c.y0 < s.y1 && s.y0 < c.y1 : c.x0 < s.x1 && s.x0 < c.x1;
     gap = std::max(gap, 0);
     long long offset = std::abs(across ? midY2(c) - midY2(s) : midX2(c) - midX2(s));

@@ -18,9 +18,9 @@ struct box {
 
 // What a key or a gamepad button asks for.
 enum class nav : uint8_t {
-  next,        // Tab: the next item of the ring
-  prev,        // Shift+Tab
-  left,        // arrows, the D-pad and the left stick
+  next,  // Tab: the next item of the ring
+  prev,  // Shift+Tab
+  left,  // arrows, the D-pad and the left stick
   right,
   up,
   down,

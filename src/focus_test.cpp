@@ -16,10 +16,9 @@ const std::vector<box> doneScreen = {{36, 196, 456, 254},
                                      {614, 250, 864, 292},
                                      {614, 304, 864, 346}};
 // The choice screen with four cards, then Back, Select all and the taller Build.
-const std::vector<box> chooseScreen = {{36, 180, 302, 236},  {313, 180, 579, 236},
-                                       {590, 180, 856, 236}, {36, 244, 302, 300},
-                                       {36, 518, 196, 558},  {208, 518, 368, 558},
-                                       {664, 510, 864, 564}};
+const std::vector<box> chooseScreen = {
+    {36, 180, 302, 236}, {313, 180, 579, 236}, {590, 180, 856, 236}, {36, 244, 302, 300},
+    {36, 518, 196, 558}, {208, 518, 368, 558}, {664, 510, 864, 564}};
 
 TEST(Focus, ReadingOrderGoesByRowsThenLeftToRight) {
   struct Case {
@@ -34,11 +33,14 @@ TEST(Focus, ReadingOrderGoesByRowsThenLeftToRight) {
       // Build starts 8 higher than Back but reads as the same row, last.
       {"choice screen", chooseScreen, {0, 1, 2, 3, 4, 5, 6}},
       // Drawn right to left, read left to right.
-      {"one row backwards", {{300, 10, 400, 40}, {200, 10, 290, 40}, {100, 10, 190, 40}}, {2, 1, 0}},
+      {"one row backwards",
+       {{300, 10, 400, 40}, {200, 10, 290, 40}, {100, 10, 190, 40}},
+       {2, 1, 0}},
       // The second item joins the first one's row only when its middle lies within it.
       {"middle on the first item's last row", {{110, 0, 200, 20}, {0, 9, 100, 29}}, {1, 0}},
       {"middle on its bottom edge", {{110, 0, 200, 20}, {0, 10, 100, 30}}, {0, 1}},
-      {"rows of three", {{0, 40, 90, 60}, {100, 0, 190, 20}, {0, 0, 90, 20}, {100, 40, 190, 60}},
+      {"rows of three",
+       {{0, 40, 90, 60}, {100, 0, 190, 20}, {0, 0, 90, 20}, {100, 40, 190, 60}},
        {2, 1, 0, 3}},
       {"empty", {}, {}},
   };
@@ -52,11 +54,9 @@ TEST(Focus, TabGoesRoundTheRingInReadingOrder) {
     size_t to;
   };
   const Case cases[] = {
-      {0, 1, 2}, {2, 1, 3}, {3, 1, 1}, {1, 1, 4},
-      {4, 1, 0},   // past the last: the first
-      {0, -1, 4},  // before the first: the last
-      {3, -1, 2}, {1, -1, 3},
-      {9, 1, 0},  // an item that is not there: the first
+      {0, 1, 2},  {2, 1, 3},  {3, 1, 1}, {1, 1, 4}, {4, 1, 0},  // past the last: the first
+      {0, -1, 4},                                               // before the first: the last
+      {3, -1, 2}, {1, -1, 3}, {9, 1, 0},  // an item that is not there: the first
   };
   for (const Case& c : cases)
     EXPECT_EQ(ringStep(doneScreen, c.from, c.by), c.to) << c.from << " by " << c.by;
@@ -114,7 +114,9 @@ TEST(Focus, StartsOnTheMainItemElseTheFirstOfTheBody) {
       {"the main item", startScreen, 3, 3},
       {"no main item: the header is passed over", startScreen, noItem, 1},
       {"no main item: reading order, not drawing order",
-       {{300, 200, 400, 240}, {36, 200, 200, 240}}, noItem, 1},
+       {{300, 200, 400, 240}, {36, 200, 200, 240}},
+       noItem,
+       1},
       {"only the header", {{734, 50, 864, 80}}, noItem, 0},
       {"nothing", {}, noItem, noItem},
   };

@@ -100,7 +100,9 @@ TEST(NavInput, TheLeftStickMovesOncePerPush) {
       {"a small push is nothing", {stick(x, 15000), stick(y, -15000)}, {}},
       // Between the two thresholds the stick keeps its state: no chatter.
       {"wobbling near the edge", {stick(x, 17000), stick(x, 12000), stick(x, 17000)}, {nav::right}},
-      {"pushed twice", {stick(x, 17000), stick(x, 7000), stick(x, 17000)}, {nav::right, nav::right}},
+      {"pushed twice",
+       {stick(x, 17000), stick(x, 7000), stick(x, 17000)},
+       {nav::right, nav::right}},
       {"flicked across", {stick(x, 20000), stick(x, -20000)}, {nav::right, nav::left}},
       {"both axes", {stick(x, 20000), stick(y, 20000)}, {nav::right, nav::down}},
       {"the right stick is not ours", {stick(SDL_CONTROLLER_AXIS_RIGHTX, 30000)}, {}},

@@ -165,8 +165,10 @@ TEST_F(Keys, FailureScreenStartsOnTryAgainAndEscapeGoesBack) {
 }
 
 TEST_F(Keys, PickerStartsOnTheFirstGameAndShouldersStepTheFilter) {
-  a.games = std::vector<entry>{
-      {"q/a1", "A one", "A"}, {"q/b1", "B one", "B"}, {"q/a2", "A two", "A"}, {"q/c1", "C one", "C"}};
+  a.games = std::vector<entry>{{"q/a1", "A one", "A"},
+                               {"q/b1", "B one", "B"},
+                               {"q/a2", "A two", "A"},
+                               {"q/c1", "C one", "C"}};
   a.isBuilt.assign(4, false);
   show(scPick);
   const Rect firstGame{36, 158, 304, 190};

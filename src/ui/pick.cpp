@@ -36,8 +36,9 @@ void App::drawPick(Canvas& dst) {
     const entry& e = (*games)[i];
     if (!plat.empty() && plat != e.Platform) continue;
     double x = 36 + (n % 3) * 280.0, y = 158 + (n / 3) * 38.0;
-    button(dst, x, y, 268, 32, fit(e.Title, 15, regular, 228), false, true, [this, e] { pick(e); })
-        ->start = n == 0;
+    hit* h = button(dst, x, y, 268, 32, fit(e.Title, 15, regular, 228), false, true,
+                    [this, e] { pick(e); });
+    h->start = n == 0;
     if (i < isBuilt.size() && isBuilt[i]) dot(dst, x + 14, y + 16, good);
     n++;
   }
