@@ -1,7 +1,8 @@
 #!/bin/bash
 # The window idling on the start screen under Xvfb: CPU time over 10 seconds
-# (from /proc/PID/stat) and the resident memory afterwards.
-#   BUILD=build bench/idle_bench.sh [seconds]
+# (from /proc/PID/stat) and the resident memory afterwards. PAD=1 plugs in a
+# virtual game controller (SDL's virtual joystick) once the window is up.
+#   BUILD=build [PAD=1] bench/idle_bench.sh [seconds]
 set -euo pipefail
 BUILD=${BUILD:-build}
 BIN=${BIN:-$BUILD/zemblo-installer}
@@ -16,7 +17,7 @@ xvfb=$XVFB_PID
 
 mkdir -p "$work/home" "$work/tmp"
 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
-  "$BIN" >/dev/null 2>&1 &
+  ZEMBLO_VIRTUAL_PAD="${PAD:-0}" "$BIN" >/dev/null 2>&1 &
 app=$!
 sleep 2  # start-up done, the first frames drawn
 

@@ -138,14 +138,27 @@ bool App::Update() {
   for (auto& fn : queued) fn();
   if (!shots.empty()) shotScene();
   hits = nextHits;
+  std::pair<int, int> at = cursorLogical();
+  if (at != lastCursor) keyed = false;  // a mouse move hides the focus
+  lastCursor = at;
   if (host && host->clicked()) {
-    auto [x, y] = cursorLogical();
+    auto [x, y] = at;
     for (const hit& h : hits) {
       if (!h.holds(x, y)) continue;
+      focusAt = h.r;  // the keys go on from the item clicked
       auto fn = h.fn;
       if (fn) fn();
       break;
     }
+  }
+  // Keys and gamepad buttons, in order; after one that ran an action the rest
+  // wait for the frame that shows what it did.
+  if (host)
+    for (nav n : host->navs()) navQueue.push_back(n);
+  while (!navQueue.empty()) {
+    nav n = navQueue.front();
+    navQueue.pop_front();
+    if (navigate(n)) break;
   }
   if (host) host->setPointer(hover);
   return true;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "error.h"
+#include "focus.h"
 #include "manifest.h"
 #include "tasks.h"
 #include "ui/palette.h"
@@ -33,12 +34,13 @@ struct FaceSource; // ui/canvas.h: TrueType data ready to make faces
 enum screen : int { scStart = 0, scWork = 1, scDone = 2, scFail = 3, scChoose = 4, scPick = 5 };
 
 // A clickable integer rectangle in logical units (minimum inside, maximum
-// outside) and its action.
+// outside) and its action. A screen marks its main item, where the keyboard
+// focus starts, and the item that Escape presses.
 struct hit {
-  struct {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  } r;
+  box r;
   std::function<void()> fn;
+  bool start = false;
+  bool back = false;
   bool holds(int x, int y) const { return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1; }
 };
 
@@ -76,6 +78,8 @@ struct Host {
   virtual void setPointer(bool hand) = 0;  // hand or default arrow
   virtual void setTitle(const std::string& title) = 0;
   virtual double scale() = 0;              // device pixels per logical unit
+  // Keys and gamepad buttons that arrived since the last call, in order.
+  virtual std::vector<nav> navs() { return {}; }
 };
 
 // The manifest, revision and state a build works on, copied when it starts, so
@@ -126,6 +130,13 @@ struct App {
   std::vector<hit> hits;
   std::vector<hit> nextHits;
   bool hover = false;
+  // Keyboard and gamepad focus (frame loop only): shown from the first key to the
+  // next mouse move; the item is named by its rectangle on the screen it is on.
+  bool keyed = false;
+  int focusScr = -1;
+  box focusAt;
+  std::deque<nav> navQueue;  // input that waits for the frame after a press
+  std::pair<int, int> lastCursor{-1, -1};
 
   std::mutex mu;
   // Guarded by mu:
@@ -187,6 +198,12 @@ struct App {
   bool Update();
   // Appends an action for the frame loop (any thread).
   void post(std::function<void()> fn);
+  // Applies one key or gamepad button to the last drawn frame; true when it ran an
+  // action (the rest of the input then waits for a frame of what it did).
+  bool navigate(nav n);
+  // After a frame's hits are in: keeps the focus on its item, or moves it to the
+  // screen's start item. True when the shown focus moved (the frame is redrawn).
+  bool settleFocus();
 
   // --- drawing vocabulary (frame loop, inside Draw) -------------------------
   std::shared_ptr<Face> face(double size, int kind);
@@ -197,20 +214,26 @@ struct App {
   void rect(Canvas& dst, double x, double y, double w, double h, Colour c);
   void round(Canvas& dst, double x, double y, double w, double h, double r, Colour c);
   void dot(Canvas& dst, double x, double y, Colour c);
-  void button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+  // Returns the hit it registered; null when inactive.
+  hit* button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
               bool primary, bool on, std::function<void()> fn);
+  // Draws the focus ring around an item (radius r) when it has the shown focus;
+  // returns whether it did: the item then takes its hover look.
+  bool focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r);
   void card(Canvas& dst, double y, double h, const std::string& label);
   // The cursor in whole logical units, from the host (or far away without one).
   std::pair<int, int> cursorLogical();
 
   // --- screens ----------------------------------------------------------------
   void Draw(Canvas& dst);
+  void drawFrame(Canvas& dst);  // one frame's drawing, from an empty hit list
   void drawStart(Canvas& dst);
   void drawWork(Canvas& dst);
   void drawDone(Canvas& dst);
   void drawFail(Canvas& dst);
   void drawChoose(Canvas& dst);
   void drawPick(Canvas& dst);
+  void stepFilter(int by);
   void toggle(const std::string& id);
 
   // --- folder dialogs -----------------------------------------------------------

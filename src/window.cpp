@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 #include "frame_loop.h"
+#include "nav_input.h"
 #include "ui/canvas.h"
 #include "window_title.h"
 
@@ -48,6 +50,7 @@ class WindowPort : public Port {
   void waitUntil(Clock::time_point deadline) override;
   void present(const Canvas& c) override;
   void endTick() override { down_ = false; }
+  std::vector<nav> navs() override { return nav_.take(); }
 
  private:
   void handle(const SDL_Event& e);
@@ -57,6 +60,7 @@ class WindowPort : public Port {
   Handle<SDL_Renderer, SDL_DestroyRenderer> ren_;
   Handle<SDL_Texture, SDL_DestroyTexture> tex_;
   Handle<SDL_Cursor, SDL_FreeCursor> arrow_, hand_;
+  NavInput nav_;  // keys and game controllers
   int texW_ = 0, texH_ = 0;
   bool closing_ = false, down_ = false, handShown_ = false, presented_ = false;
 };
@@ -109,6 +113,7 @@ void WindowPort::setPointer(bool hand) {
 }
 
 void WindowPort::handle(const SDL_Event& e) {
+  nav_.handle(e);
   if (e.type == SDL_QUIT) closing_ = true;
   if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) down_ = true;
   if (e.type != SDL_WINDOWEVENT) return;
@@ -118,6 +123,10 @@ void WindowPort::handle(const SDL_Event& e) {
 
 void WindowPort::waitUntil(Clock::time_point deadline) {
   SDL_Event e;
+  // With a controller plugged in SDL cannot block on the window system: it waits
+  // by polling every millisecond. Input is only taken at ticks, so sleeping to
+  // the tick costs less and loses nothing.
+  if (SDL_NumJoysticks() > 0) std::this_thread::sleep_until(deadline);
   for (;;) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
@@ -146,6 +155,7 @@ void WindowPort::present(const Canvas& c) {
     std::fflush(stdout);
     std::_Exit(0);
   }
+  nav_.startPads();  // only now: joystick start-up can stall
 }
 
 void WindowPort::show() {

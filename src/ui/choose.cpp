@@ -21,10 +21,9 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
   hit h{{int(x), int(y), int(x + cardW), int(y + cardH)}, [&a, id = c.ID] { a.toggle(id); }};
   Colour faceC = panel;
   auto [cx, cy] = a.cursorLogical();
-  if (h.holds(cx, cy)) {
-    faceC = lighten(panel, 12);
-    a.hover = true;
-  }
+  bool over = h.holds(cx, cy);
+  if (over) a.hover = true;
+  if (a.focusRing(dst, h.r, x, y, cardW, cardH, 8) || over) faceC = lighten(panel, 12);
   a.round(dst, x, y, cardW, cardH, 8, faceC);
   double bx = x + 14, by = y + 17;
   a.round(dst, bx, by, 22, 22, 5, ticked ? a.accent : edge);
@@ -52,7 +51,7 @@ void App::drawChoose(Canvas& dst) {
   }
   size_t n = m.picked(ticked).size();
 
-  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; });
+  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;
   bool all = n != m.Choices.size();
   button(dst, 208, 518, 160, 40, all ? "Select all" : "Select none", false, true, [this, all] {
     // Either way stale IDs (from an older manifest) go; "Select none" leaves no list.
@@ -62,7 +61,8 @@ void App::drawChoose(Canvas& dst) {
     for (const choice& c : m.Choices) st.Picked->push_back(c.ID);
   });
   std::string label = n == 0 ? "Build" : "Build " + std::to_string(n);
-  button(dst, 664, 510, 200, 54, label, true, n > 0, [this] { build(); });
+  if (hit* go = button(dst, 664, 510, 200, 54, label, true, n > 0, [this] { build(); }))
+    go->start = true;
 }
 
 void App::toggle(const std::string& id) {

@@ -9,8 +9,9 @@ void App::drawDone(Canvas& dst) {
   text(dst, fit("Built in " + repoDir(), 14, regular, 828), 36, 156, 14, regular, dim);
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
-    button(dst, 36, 196 + 72 * double(i), 420, 58, playLabel(p), true, true,
-           [this, p] { play(p); });
+    hit* h = button(dst, 36, 196 + 72 * double(i), 420, 58, playLabel(p), true, true,
+                    [this, p] { play(p); });
+    h->start = i == 0;
   }
   button(dst, 614, 196, 250, 42, "Add shortcuts to the desktop", false, true,
          [this] { desktop(); });

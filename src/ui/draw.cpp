@@ -46,6 +46,17 @@ void body(App& a, Canvas& dst) {
 }  // namespace
 
 void App::Draw(Canvas& dst) {
+  drawFrame(dst);
+  // A shown focus that moved to the start item of a screen just entered (or of an
+  // item just gone) is drawn there at once: the frame is drawn again.
+  if (settleFocus()) drawFrame(dst);
+  if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
+    shotFrame = frame;
+    saveShot(dst);
+  }
+}
+
+void App::drawFrame(Canvas& dst) {
   nextHits = std::vector<hit>();
   hover = false;
   dst.begin();
@@ -63,8 +74,4 @@ void App::Draw(Canvas& dst) {
     body(*this, dst);
   }
   if (!msg.empty()) text(dst, fit(msg, 14, regular, 828), 36, 548, 14, regular, warn);
-  if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
-    shotFrame = frame;
-    saveShot(dst);
-  }
 }

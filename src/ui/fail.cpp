@@ -39,8 +39,8 @@ void App::drawFail(Canvas& dst) {
     text(dst, fit(t[j], 12, mono, 796), 52, ly, 12, mono, dim);
   }
 
-  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; });
+  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;
   button(dst, 208, 518, 160, 40, "Open the log", false, !logPath.empty(),
          [p = logPath] { open(p); });
-  button(dst, 664, 518, 200, 40, "Try again", true, true, [this] { build(); });
+  button(dst, 664, 518, 200, 40, "Try again", true, true, [this] { build(); })->start = true;
 }

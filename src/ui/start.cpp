@@ -27,8 +27,9 @@ void App::drawStart(Canvas& dst) {
   for (size_t i = 0; i < note.size(); i++) text(dst, note[i], 36, 376 + 22.0 * i, 15, regular, dim);
   text(dst, "Nothing from the game is downloaded or shared.", 36, 506, 13, regular, dim);
 
-  if (!m.Choices.empty())
-    button(dst, 634, 478, 230, 54, "Choose what to build", true, have, [this] { scr = scChoose; });
-  else
-    button(dst, 634, 478, 230, 54, "Build my zemblo", true, have, [this] { build(); });
+  hit* go = !m.Choices.empty() ? button(dst, 634, 478, 230, 54, "Choose what to build", true, have,
+                                        [this] { scr = scChoose; })
+                               : button(dst, 634, 478, 230, 54, "Build my zemblo", true, have,
+                                        [this] { build(); });
+  if (go) go->start = true;
 }

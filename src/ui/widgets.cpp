@@ -194,7 +194,7 @@ void App::dot(Canvas& dst, double x, double y, Colour c) {
   dst.circle(x * k, y * k, 5 * k, c);
 }
 
-void App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
                  bool primary, bool on, std::function<void()> fn) {
   Colour faceC = primary ? accent : edge;
   Colour labelC = primary ? white : ink;
@@ -206,17 +206,24 @@ void App::button(Canvas& dst, double x, double y, double w, double h, const std:
     labelC = dim;
   } else {
     auto [cx, cy] = cursorLogical();
-    if (hb.holds(cx, cy)) {
-      hover = true;
-      faceC = lighten(faceC, 24);
-    }
+    bool over = hb.holds(cx, cy);
+    if (over) hover = true;
+    if (focusRing(dst, hb.r, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
   }
   round(dst, x, y, w, h, 8, faceC);
   double size = h >= 50 ? 18 : 15;
   int kind = primary ? bold : regular;
   double tw = width(label, size, kind);
   text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
-  if (on) nextHits.push_back(std::move(hb));
+  if (!on) return nullptr;
+  nextHits.push_back(std::move(hb));
+  return &nextHits.back();
+}
+
+bool App::focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r) {
+  if (!keyed || focusScr != scr || !(b == focusAt)) return false;
+  round(dst, x - 2, y - 2, w + 4, h + 4, r + 2, lighten(accent, 50));
+  return true;
 }
 
 void App::card(Canvas& dst, double y, double h, const std::string& label) {

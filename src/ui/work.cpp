@@ -41,7 +41,10 @@ void App::drawWork(Canvas& dst) {
     for (size_t j = 0; first + j < lines.size(); j++)
       text(dst, fit(lines[first + j], 12, mono, 796), 52, 268 + 16.5 * double(j), 12, mono, dim);
   }
-  button(dst, 36, 518, 160, 40, details ? "Hide details" : "Show details", false, true,
-         [this] { details = !details; });
+  // Escape hides the details; it never cancels the build.
+  hit* more = button(dst, 36, 518, 160, 40, details ? "Hide details" : "Show details", false, true,
+                     [this] { details = !details; });
+  more->start = true;
+  more->back = details;
   button(dst, 704, 518, 160, 40, "Cancel", false, true, [this] { cancel(); });
 }

@@ -21,19 +21,12 @@ start_window_server
 ACCENT=3A7BD5 EDGE=2A3142 BG=10131A
 
 # A remembered game folder, so "Build my zemblo" is active.
-home=$work/home
-conf=$home/.config/zemblo-launcher
+remember_game wb-zemblo wb.exe
 launcher_log=$conf/launcher.log
-mkdir -p "$conf" "$work/tmp" "$work/game" "$work/state"
-: >"$work/game/wb.exe"
-printf '{"game": "%s"}' "$work/game" >"$conf/wb-zemblo.json"
+mkdir -p "$work/state"
 gate=$work/gate
 
-HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$work/tmp \
-  ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
-  WB_GATE=$gate WB_STATE=$work/state "$BUILD/zemblo-build-window" &
-app=$!
-pids+=($app)
+start_app zemblo-build-window WB_GATE="$gate" WB_STATE="$work/state"
 find_window zemblo-build-window "Window Build Test ${DASH} zemblo installer dev"
 
 # Whether the launcher log has at least $1 setup lines.

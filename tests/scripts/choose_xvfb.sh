@@ -16,20 +16,13 @@ start_host --archive quarnvale/cw-zemblo "$COMMIT" "$SRC/tests/fixtures/choose_p
 start_window_server
 
 # A remembered game folder, so the main button is active; the stubs.
-home=$work/home
-conf=$home/.config/zemblo-launcher
-mkdir -p "$conf" "$work/tmp" "$work/game" "$work/bin" "$home/My Desktop"
-: >"$work/game/cw.exe"
-printf '{"game": "%s"}' "$work/game" >"$conf/cw-zemblo.json"
+remember_game cw-zemblo cw.exe
+mkdir -p "$work/bin" "$home/My Desktop"
 printf '#!/bin/sh\necho "  %s  "\n' "$home/My Desktop" >"$work/bin/xdg-user-dir"
 printf '#!/bin/sh\nprintf "%%s" "$1" >"%s"\n' "$work/opened" >"$work/bin/xdg-open"
 chmod 755 "$work/bin/"*
 
-HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$work/tmp PATH="$work/bin:$PATH" \
-  ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
-  "$BUILD/zemblo-choose-window" &
-app=$!
-pids+=($app)
+start_app zemblo-choose-window PATH="$work/bin:$PATH"
 find_window zemblo-choose-window "Choice Window Test $DASH zemblo installer dev"
 
 # The start screen leads to the choice screen.

@@ -15,18 +15,10 @@ start_host --archive quarnvale/pw-zemblo v3.1 "$SRC/tests/fixtures/choose_projec
 start_window_server
 
 # The picked game's folder is remembered; the second game was built before.
-home=$work/home
-conf=$home/.config/zemblo-launcher
-mkdir -p "$conf" "$work/tmp" "$work/game"
-: >"$work/game/pw.exe"
-printf '{"game": "%s"}' "$work/game" >"$conf/pw-zemblo.json"
+remember_game pw-zemblo pw.exe
 printf '{"built": "v1"}' >"$conf/built-zemblo.json"
 
-HOME=$home XDG_CONFIG_HOME=$home/.config TMPDIR=$work/tmp \
-  ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
-  "$BUILD/zemblo-choose-window" -all &
-app=$!
-pids+=($app)
+start_app zemblo-choose-window -all
 find_window zemblo-choose-window "Zemblo launcher dev"
 
 expect_pixel 450 94 $RED "the picker's accent rule"

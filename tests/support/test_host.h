@@ -1,9 +1,11 @@
-// A window stand-in for tests of the frame loop: the cursor, clicks and the close
-// request are set by the test; the cursor shape and title are recorded. Also the
-// two steps the screen tests drive frames with.
+// A window stand-in for tests of the frame loop: the cursor, clicks, keys and the
+// close request are set by the test; the cursor shape and title are recorded.
+// Also the steps the screen tests drive frames with.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app.h"
 #include "ui/canvas.h"
@@ -15,6 +17,7 @@ struct TestHost : Host {
   double k = 1;
   bool pointer = false;
   std::string title;
+  std::vector<nav> keys;  // taken by the next update
 
   bool closeRequested() override { return close; }
   bool clicked() override {
@@ -29,6 +32,7 @@ struct TestHost : Host {
   void setPointer(bool hand) override { pointer = hand; }
   void setTitle(const std::string& t) override { title = t; }
   double scale() override { return k; }
+  std::vector<nav> navs() override { return std::exchange(keys, {}); }
 };
 
 // Draws one frame with the cursor over nothing (near the top-left corner).
@@ -42,4 +46,15 @@ inline void drawAway(App& a, TestHost& host, Canvas& c) {
 inline void clickAt(App& a, TestHost& host, int x, int y) {
   host.x = x, host.y = y, host.click = true;
   a.Update();
+}
+
+// Keys (or gamepad buttons) one at a time, each taken by an update and followed
+// by a frame, as the frame loop runs them. The cursor stays where it is.
+inline void pressKeys(App& a, TestHost& host, Canvas& c, std::initializer_list<nav> keys) {
+  for (nav n : keys) {
+    host.keys.push_back(n);
+    a.Update();
+    a.Draw(c);
+    c.flush();
+  }
 }

@@ -42,6 +42,33 @@ start_window_server() {
   pids+=("$XVFB_PID")
 }
 
+# A home in the work folder whose state file STATE.json remembers a game folder
+# holding FILE, so the main button is active: remember_game STATE FILE. Sets home
+# and conf.
+remember_game() {
+  home=$work/home
+  conf=$home/.config/zemblo-launcher
+  mkdir -p "$conf" "$work/tmp" "$work/game"
+  : >"$work/game/$2"
+  printf '{"game": "%s"}' "$work/game" >"$conf/$1.json"
+}
+
+# start_app PROGRAM [VAR=VALUE...] [FLAG...]: starts the installer PROGRAM of
+# the build folder in that home against the fake code host, with these further
+# settings and flags; sets app.
+start_app() {
+  local program=$1 a settings=() flags=()
+  shift
+  for a in "$@"; do
+    if [[ $a == *=* ]]; then settings+=("$a"); else flags+=("$a"); fi
+  done
+  env HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$work/tmp" \
+    ZEMBLO_API_BASE="$url" ZEMBLO_RAW_BASE="$url" ZEMBLO_WEB_BASE="$url" "${settings[@]}" \
+    "$BUILD/$program" "${flags[@]}" &
+  app=$!
+  pids+=($app)
+}
+
 # The window's title as window managers read it (_NET_WM_NAME).
 title() { xdotool getwindowname "$win"; }
 # named TITLE: whether the window is found by its whole title as ICCCM tools
@@ -86,6 +113,8 @@ expect_pixel() {
     fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
 }
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+# Types keys into the window, which takes the keyboard focus first: keys Tab Return.
+keys() { xdotool windowfocus --sync "$win" key --delay 150 "$@"; }
 
 # Ends the installer (pid in app) with SIGTERM, or the signal named, and checks
 # its exit code.
