@@ -303,6 +303,25 @@ TEST_F(Build, CancelDuringADownloadThatStalls) {
   EXPECT_EQ(paths::list(home.tmp), std::vector<std::string>()) << "the partial archive was left";
 }
 
+// fatal ends the process at once, with a download still writing its archive:
+// the archive goes all the same (checked in a child process that dies so).
+TEST_F(Build, TheFatalPathRemovesThePartialArchive) {
+  home.env.set("DISPLAY", std::nullopt);  // no error box to wait for
+  home.env.set("WAYLAND_DISPLAY", std::nullopt);
+  serveSetup("#!/bin/sh\ntouch ran\n");
+  host.stall(projectPath(), 64, 600);
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return !paths::list(home.tmp).empty(); }));
+  std::vector<std::string> archive = paths::list(home.tmp);
+  ASSERT_EQ(archive.size(), 1u);
+  EXPECT_TRUE(archive[0].starts_with("zemblo-") && archive[0].ends_with(".zip")) << archive[0];
+  EXPECT_EXIT(fatal(Error::make("a fault mid-download")), ::testing::ExitedWithCode(1),
+              "a fault mid-download");
+  EXPECT_EQ(paths::list(home.tmp), std::vector<std::string>()) << "the partial archive was left";
+  app->cancel();
+  runToEnd(20s);
+}
+
 TEST_F(Build, ABuildPressedWhileACancelledOneEndsStartsAfterIt) {
   // The first run waits; any later run finishes with a launcher.
   serveSetup("[ -f first ] && { touch 'Go (zemblo).sh'; exit 0; }\ntouch first\n" + waitingSetup);

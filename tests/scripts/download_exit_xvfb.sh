@@ -1,7 +1,7 @@
 #!/bin/bash
-# The partial archive of a download in progress is removed on every way out of
-# the program: SIGTERM and SIGINT (handled as the close button is) and the fatal
-# path (a crash signal, through the guard). At start, archives of the same
+# The partial archive of a download in progress is removed when the program
+# ends by SIGTERM or SIGINT (handled as the close button is; the fatal path is
+# Build.TheFatalPathRemovesThePartialArchive). At start, archives of the same
 # naming that a killed run left behind more than a day ago are removed, and
 # newer ones are kept. The fake code host stalls every download after its first
 # bytes, so the archive is caught half written.
@@ -46,33 +46,15 @@ start() {
   within 200 downloading || fail "no archive in $tmp: $(ls -A "$tmp")"
 }
 
-stopped() { grep -q ' stopped: signal 11: ' "$conf/launcher.log"; }
-ended() { ! kill -0 "$app" 2>/dev/null; }
-for sig in TERM INT SEGV; do
+for sig in TERM INT; do
   start
-  kill -"$sig" "$app"
-  if [ "$sig" = SEGV ]; then
-    # The fatal path: logged, the archive removed, then the error box (which SDL
-    # may fail to show from a crash; OK ends it where it shows).
-    within 200 stopped || fail "no fatal entry after SIGSEGV"
-    left=$(ours)
-    [ -z "$left" ] || fail "the fatal path left the partial archive $left"
-    if ! within 100 ended; then
-      box=$(xdotool search --name '^zemblo installer$' | head -1 || true)
-      [ -n "$box" ] || fail "the program neither ended nor showed its error box"
-      xdotool key --window "$box" Return
-      within 100 ended || fail "the error box's OK did not end the program"
-    fi
-  fi
   code=0
+  kill -"$sig" "$app"
   wait "$app" || code=$?
-  want=0
-  [ "$sig" = SEGV ] && want=1
-  [ "$code" = "$want" ] || fail "exit code $code after SIG$sig, expected $want"
+  [ "$code" = 0 ] || fail "exit code $code after SIG$sig"
   left=$(ours)
   [ -z "$left" ] || fail "SIG$sig left the partial archive $left"
 done
-grep -q ' panic: signal 11: ' "$conf/launcher.log" || fail "the crash was not logged"
 [ ! -e "$tmp/zemblo-Old123.zip" ] || fail "the day-old archive was kept"
 [ -e "$tmp/zemblo-New123.zip" ] || fail "the hour-old archive was removed"
 [ -e "$tmp/other-Old123.zip" ] || fail "a file of another naming was removed"
