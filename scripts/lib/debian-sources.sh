@@ -1,0 +1,88 @@
+# Sourced by the scripts that fetch Debian's source packages (windows-sources,
+# windows-deps). The mirror comes from this machine's own apt configuration;
+# apt reads the source index through a private list folder, so the system's
+# apt setup is left as it is, and checks every file against the archive's
+# signed index.
+
+# Prints the first archive address that the machine's apt configuration uses
+# for this release ($VERSION_CODENAME from /etc/os-release): one-line "deb"
+# entries in /etc/apt/sources.list and sources.list.d/*.list, else the URIs of
+# the deb822 stanza (sources.list.d/*.sources) whose Suites name the release.
+# ZEMBLO_DEBIAN_MIRROR, when set, wins.
+debian_mirror() {
+  if [ -n "${ZEMBLO_DEBIAN_MIRROR:-}" ]; then
+    echo "$ZEMBLO_DEBIAN_MIRROR"
+    return
+  fi
+  local codename uri
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$codename" ] || { echo "no VERSION_CODENAME in /etc/os-release" >&2; return 1; }
+  # One-line form: deb [options] URI SUITE COMPONENT...
+  uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    sed -e 's/#.*//' -e 's/\[[^]]*\]//' |
+    awk -v s="$codename" '($1 == "deb" || $1 == "deb-src") && $3 == s { print $2; exit }')
+  if [ -z "$uri" ]; then
+    # deb822 form: stanzas split by blank lines, "Field: value" lines.
+    uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v s="$codename" '
+      function flush() {
+        if (!found && enabled && uris != "" && index(" " suites " ", " " s " ")) {
+          split(uris, u, " "); print u[1]; found = 1
+        }
+        uris = ""; suites = ""; enabled = 1
+      }
+      BEGIN { enabled = 1 }
+      /^[ \t]*#/ { next }
+      /^[ \t]*$/ { flush(); next }
+      {
+        field = tolower($1); $1 = ""; sub(/^[ \t]+/, "")
+        if (field == "uris:") uris = $0
+        else if (field == "suites:") suites = $0
+        else if (field == "enabled:" && tolower($0) == "no") enabled = 0
+      }
+      END { flush() }')
+  fi
+  [ -n "$uri" ] || {
+    echo "no Debian archive for $codename in /etc/apt (set ZEMBLO_DEBIAN_MIRROR)" >&2
+    return 1
+  }
+  echo "${uri%/}"
+}
+
+# debian_apt_setup DIR: makes DIR a private apt state (a deb-src list for the
+# release's main component from debian_mirror, and its index), updates the
+# index once, and sets debian_apt_opts for apt-get/apt-cache calls. An index
+# kept from an earlier run serves when the mirror cannot be reached.
+debian_apt_setup() {
+  local dir=$1 mirror codename
+  mirror=$(debian_mirror) || return 1
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mkdir -p "$dir/lists/partial"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" \
+    >"$dir/sources.list"
+  debian_apt_opts=(-q -o "Dir::Etc::SourceList=$dir/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+    -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache" -o APT::Sandbox::User=root)
+  if ! apt-get "${debian_apt_opts[@]}" update >"$dir/update.log" 2>&1; then
+    if compgen -G "$dir/lists/*Sources*" >/dev/null; then
+      echo "apt update failed; using the index from an earlier run" >&2
+    else
+      cat "$dir/update.log" >&2
+      return 1
+    fi
+  fi
+}
+
+# debian_source_version PACKAGE: the newest version of a source package in
+# the private index (after debian_apt_setup).
+debian_source_version() {
+  apt-cache "${debian_apt_opts[@]}" showsrc --only-source "$1" 2>/dev/null |
+    sed -n 's/^Version: //p' | sort -V | tail -n 1
+}
+
+# debian_fetch_sources DIR PACKAGE...: downloads the source packages (after
+# debian_apt_setup) into DIR, where each PACKAGE_VERSION.dsc and its files land.
+debian_fetch_sources() {
+  local dir=$1
+  shift
+  mkdir -p "$dir"
+  (cd "$dir" && apt-get "${debian_apt_opts[@]}" source --download-only "$@")
+}
