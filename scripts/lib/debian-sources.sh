@@ -4,45 +4,51 @@
 # apt setup is left as it is, and checks every file against the archive's
 # signed index.
 
-# Prints the first archive address that the machine's apt configuration uses
-# for this release ($VERSION_CODENAME from /etc/os-release): one-line "deb"
-# entries in /etc/apt/sources.list and sources.list.d/*.list, else the URIs of
-# the deb822 stanza (sources.list.d/*.sources) whose Suites name the release.
-# ZEMBLO_DEBIAN_MIRROR, when set, wins.
+# debian_mirror [CODENAME [APT_DIR]]: prints the first archive address that
+# the apt configuration in APT_DIR (/etc/apt) uses for the release CODENAME
+# (this machine's, from /etc/os-release): one-line "deb" entries in
+# sources.list and sources.list.d/*.list, else the URIs of the deb822 stanza
+# (sources.list.d/*.sources) whose Suites name the release. ZEMBLO_DEBIAN_MIRROR,
+# when set, wins.
 debian_mirror() {
   if [ -n "${ZEMBLO_DEBIAN_MIRROR:-}" ]; then
     echo "$ZEMBLO_DEBIAN_MIRROR"
     return
   fi
-  local codename uri
-  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  local codename=${1:-} etc=${2:-/etc/apt} uri=""
+  [ -n "$codename" ] || codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   [ -n "$codename" ] || { echo "no VERSION_CODENAME in /etc/os-release" >&2; return 1; }
+  local f lists=() stanzas=()
+  for f in "$etc/sources.list" "$etc"/sources.list.d/*.list; do
+    [ -f "$f" ] && lists+=("$f")
+  done
+  for f in "$etc"/sources.list.d/*.sources; do
+    [ -f "$f" ] && stanzas+=("$f")
+  done
   # One-line form: deb [options] URI SUITE COMPONENT...
-  uri=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    sed -e 's/#.*//' -e 's/\[[^]]*\]//' |
-    awk -v s="$codename" '($1 == "deb" || $1 == "deb-src") && $3 == s { print $2; exit }')
-  if [ -z "$uri" ]; then
-    # deb822 form: stanzas split by blank lines, "Field: value" lines.
-    uri=$(cat /etc/apt/sources.list.d/*.sources 2>/dev/null | awk -v s="$codename" '
-      function flush() {
-        if (!found && enabled && uris != "" && index(" " suites " ", " " s " ")) {
-          split(uris, u, " "); print u[1]; found = 1
-        }
-        uris = ""; suites = ""; enabled = 1
+  [ ${#lists[@]} -eq 0 ] || uri=$(sed -e 's/#.*//' -e 's/\[[^]]*\]//' "${lists[@]}" |
+    awk -v s="$codename" '!found && ($1 == "deb" || $1 == "deb-src") && $3 == s { print $2; found = 1 }')
+  # deb822 form: stanzas split by blank lines (or files), "Field: value" lines.
+  [ -n "$uri" ] || [ ${#stanzas[@]} -eq 0 ] || uri=$(awk -v s="$codename" '
+    function flush() {
+      if (!found && enabled && uris != "" && index(" " suites " ", " " s " ")) {
+        split(uris, u, " "); print u[1]; found = 1
       }
-      BEGIN { enabled = 1 }
-      /^[ \t]*#/ { next }
-      /^[ \t]*$/ { flush(); next }
-      {
-        field = tolower($1); $1 = ""; sub(/^[ \t]+/, "")
-        if (field == "uris:") uris = $0
-        else if (field == "suites:") suites = $0
-        else if (field == "enabled:" && tolower($0) == "no") enabled = 0
-      }
-      END { flush() }')
-  fi
+      uris = ""; suites = ""; enabled = 1
+    }
+    BEGIN { enabled = 1 }
+    FNR == 1 { flush() }
+    /^[ \t]*#/ { next }
+    /^[ \t]*$/ { flush(); next }
+    {
+      field = tolower($1); $1 = ""; sub(/^[ \t]+/, "")
+      if (field == "uris:") uris = $0
+      else if (field == "suites:") suites = $0
+      else if (field == "enabled:" && tolower($0) == "no") enabled = 0
+    }
+    END { flush() }' "${stanzas[@]}")
   [ -n "$uri" ] || {
-    echo "no Debian archive for $codename in /etc/apt (set ZEMBLO_DEBIAN_MIRROR)" >&2
+    echo "no Debian archive for $codename in $etc (set ZEMBLO_DEBIAN_MIRROR)" >&2
     return 1
   }
   echo "${uri%/}"
