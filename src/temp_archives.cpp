@@ -13,7 +13,7 @@ namespace {
 const char* const prefix = "zemblo-";
 const char* const suffix = ".zip";
 
-std::timed_mutex mu;
+std::mutex mu;
 std::set<std::string> live;  // mu
 bool ending = false;         // mu
 
@@ -24,7 +24,7 @@ std::filesystem::path fsPath(const std::string& p) {
 }  // namespace
 
 Result<OutFile> create(const std::string& folder) {
-  std::lock_guard<std::timed_mutex> l(mu);
+  std::lock_guard<std::mutex> l(mu);
   Result<OutFile> r;
   if (ending) {
     r.err = Error::make("the program is ending");
@@ -37,12 +37,16 @@ Result<OutFile> create(const std::string& folder) {
 
 void discard(OutFile& file) {
   file.discard();
-  std::lock_guard<std::timed_mutex> l(mu);
+  std::lock_guard<std::mutex> l(mu);
   live.erase(file.path());
 }
 
 void removeAll() {
-  std::unique_lock<std::timed_mutex> l(mu, std::chrono::seconds(2));
+  // A try for two seconds, not a wait: a fault handler may run on the thread
+  // that holds the lock.
+  std::unique_lock<std::mutex> l(mu, std::defer_lock);
+  for (int i = 0; i < 200 && !l.try_lock(); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   if (!l.owns_lock()) return;
   ending = true;
   for (const std::string& p : live) paths::removeFile(p);
