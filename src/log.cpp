@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "console.h"
 #include "paths.h"
 
 #ifdef _WIN32
@@ -84,6 +85,7 @@ void note(const std::string& message) {
 
 void fatal(const Error& err) {
   note("stopped: " + err.text());
+  useParentConsole();
   std::cerr << err.text() << std::endl;
   alert("The installer stopped: " + err.text() + "\n\nDetails: " + logPath());
   std::_Exit(1);

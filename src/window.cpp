@@ -180,14 +180,6 @@ Error runWindow(App& app, const std::string& title) {
 
 }  // namespace
 
-bool haveDisplay() {
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* s = std::getenv(v);
-    if (s && *s) return true;
-  }
-  return false;
-}
-
 Error runLoop(App& app, const std::string& title) {
   watchSignals();
   if (!app.shots.empty() && !haveDisplay()) {

@@ -15,5 +15,5 @@ struct App;
 // or the loop failed.
 Error runLoop(App& app, const std::string& title);
 
-// True when a display is available (X11 or Wayland).
+// True when a display is available: X11 or Wayland; on Windows always.
 bool haveDisplay();

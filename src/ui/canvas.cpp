@@ -279,12 +279,13 @@ int Canvas::stride() const {
   return cairo_image_surface_get_stride(surface_);
 }
 
-Error Canvas::writePNG(std::FILE* f) const {
+Error Canvas::writePNG(OutFile& f) const {
   auto write = [](void* closure, const unsigned char* d, unsigned n) {
-    return std::fwrite(d, 1, n, static_cast<std::FILE*>(closure)) == n ? CAIRO_STATUS_SUCCESS
-                                                                       : CAIRO_STATUS_WRITE_ERROR;
+    std::string_view part(reinterpret_cast<const char*>(d), n);
+    return static_cast<OutFile*>(closure)->write(part) ? CAIRO_STATUS_WRITE_ERROR
+                                                       : CAIRO_STATUS_SUCCESS;
   };
-  cairo_status_t st = cairo_surface_write_to_png_stream(surface_, write, f);
+  cairo_status_t st = cairo_surface_write_to_png_stream(surface_, write, &f);
   if (st != CAIRO_STATUS_SUCCESS) return Error::make(cairo_status_to_string(st));
   return Error();
 }
