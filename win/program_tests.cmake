@@ -1,6 +1,7 @@
-# The program itself, tested as a player meets it: its imports and resources,
-# and under Wine with Xvfb the screenshot tour beside the Linux one, the window,
-# the command line, a malformed manifest and the update check (tests/wine/). The
+# The program itself, tested as a player meets it (tests/windows/): the players'
+# zip, the executable's imports and resources, and under Wine with Xvfb the
+# screenshot tour beside the Linux one, the window, the command line, a
+# malformed manifest and the update check. The
 # Wine scripts take the fake code host and the Linux tour from a Linux build
 # (scripts/test-windows builds both), and run one at a time: they share the Wine
 # prefix's AppData folder and its launcher log.
@@ -18,11 +19,11 @@ zemblo_installer(zemblo-released
   CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
   VERSION "v0.4.0" COMMIT "${ZEMBLO_COMMIT}" ALL "false")
 
-file(GLOB WINE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/wine/*.sh)
-list(FILTER WINE_SCRIPTS EXCLUDE REGEX "/lib\\.sh$")
-foreach(s ${WINE_SCRIPTS})
+file(GLOB PROGRAM_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.sh)
+list(FILTER PROGRAM_SCRIPTS EXCLUDE REGEX "/lib\\.sh$")
+foreach(s ${PROGRAM_SCRIPTS})
   get_filename_component(n ${s} NAME_WE)
-  add_test(NAME wine.${n} COMMAND bash ${s})
-  set_tests_properties(wine.${n} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+  add_test(NAME program.${n} COMMAND bash ${s})
+  set_tests_properties(program.${n} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
     ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
 endforeach()

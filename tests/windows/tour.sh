@@ -37,7 +37,7 @@ names=$(cd "$work/linux" && ls)
 [ "$(cd "$shots" && ls)" = "$names" ] || fail "pictures $(cd "$shots" && ls | tr '\n' ' '), expected $(tr '\n' ' ' <<<"$names")"
 [ "$(wc -l <<<"$names")" = 7 ] || fail "the Linux tour made $(wc -l <<<"$names") pictures"
 for n in 0 1 2 3 4 5 6; do
-  result=$(python3 "$SRC/tests/wine/png_compare.py" "$work/linux/screen-$n.png" \
+  result=$(python3 "$SRC/tests/windows/png_compare.py" "$work/linux/screen-$n.png" \
     "$shots/screen-$n.png" --tolerance 16 --share 0.99 ${skip[$n]:-}) ||
     fail "screen-$n.png differs from the Linux picture: $result"
   echo "screen-$n.png: $result"

@@ -1,0 +1,33 @@
+#!/bin/bash
+# Checks the players' zip of the Windows program: made by scripts/package-windows
+# (or the zip given as $1), it is named after the build's version and holds, in
+# one folder of the same name, the program as a Windows GUI executable and a
+# non-empty licence text for every part built into it.
+set -euo pipefail
+SRC=${SRC:-$(cd "$(dirname "$0")/../.." && pwd)}
+zip=${1:-$("$SRC/scripts/package-windows" | tail -n 1)}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+version=$(sed -n 's/^ZEMBLO_VERSION:[A-Z]*=//p' "$SRC/build-windows/CMakeCache.txt")
+name=zemblo-installer-$version-windows-x64
+[ "$(basename "$zip")" = "$name.zip" ] || fail "$zip is not named $name.zip"
+
+listing=$(unzip -Z1 "$zip")
+outside=$(grep -v "^$name/" <<<"$listing" || true)
+[ -z "$outside" ] || fail "files outside $name/: $outside"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unzip -q "$zip" -d "$work"
+exe=$work/$name/zemblo-installer.exe
+[ -f "$exe" ] || fail "no zemblo-installer.exe in $zip"
+x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' ||
+  fail "zemblo-installer.exe is not a Windows GUI program"
+
+for part in cairo curl freetype harfbuzz libpng libsdl2 libzip pixman zlib utf8proc re2 \
+  nlohmann-json fonts-noto-core fonts-noto-mono mingw-w64 gcc-runtime; do
+  text=$work/$name/licenses/$part.txt
+  [ -s "$text" ] || fail "no licence text for $part"
+  grep -qi 'copyright' "$text" || fail "licenses/$part.txt names no copyright"
+done
+echo "ok: $zip"
