@@ -26,12 +26,13 @@ timeout 240 "$wine" "$(winpath "$folder/zemblo-installer.exe")" -shots "$(winpat
 grep -qF "start $(winpath "$folder/zemblo-installer.exe") dev" "$launcher_log" ||
   fail "the start line lacks the program path"
 
-# Rectangles (x,y,w,h) of the texts that differ by system: the start screen's
-# game folder and note, the done screen's launcher paths.
+# Rectangles (x,y,w,h) of the texts that differ by system: on the start screen
+# the game folder (screen 0 only), the build folder and the manifest's note for
+# the system; on the done screen the build folder.
 declare -A skip=(
-  [0]="--skip 40,150,620,60 --skip 40,200,820,120"
-  [1]="--skip 40,200,820,120"
-  [4]="--skip 40,150,820,200"
+  [0]="--skip 50,186,610,26 --skip 50,292,610,26 --skip 30,372,840,110"
+  [1]="--skip 50,292,610,26 --skip 30,372,840,110"
+  [4]="--skip 30,152,840,24"
 )
 names=$(cd "$work/linux" && ls)
 [ "$(cd "$shots" && ls)" = "$names" ] || fail "pictures $(cd "$shots" && ls | tr '\n' ' '), expected $(tr '\n' ' ' <<<"$names")"
