@@ -12,6 +12,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "ui/cairo_locks.h"
+
 namespace {
 
 // One FreeType library for the process; faces are made under its lock.
@@ -91,6 +93,7 @@ FaceSource::~FaceSource() {
 }
 
 Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
+  readyCairoLocks();
   auto bytes = std::make_shared<const std::string>(ttf);
   auto [cf, err] = cairoFace(bytes);
   if (err) return {nullptr, err};
@@ -153,6 +156,7 @@ double Face::advance(std::string_view s) const {
 }
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {
+  readyCairoLocks();
   buf_ = hb_buffer_create();
   resize(w, h);
 }
