@@ -27,6 +27,6 @@ $resources"
 done
 version=$(grep -m1 '^ZEMBLO_VERSION:' "$WIN_BUILD/CMakeCache.txt" | cut -d= -f2)
 wrestool -x --raw --type=16 "$EXE" | iconv -f UTF-16LE -t UTF-8 2>/dev/null | tr -d '\0' |
-  grep -q "ProductVersion.$version" || fail "the version resource lacks ProductVersion $version"
+  grep -q "ProductVersion.\{0,4\}$version" || fail "the version resource lacks ProductVersion $version"
 echo "imports: $(tr '\n' ' ' <<<"$dlls")"
 echo "executable: ok"

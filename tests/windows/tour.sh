@@ -28,11 +28,13 @@ grep -qF "start $(winpath "$folder/zemblo-installer.exe") dev" "$launcher_log" |
 
 # Rectangles (x,y,w,h) of the texts that differ by system: on the start screen
 # the game folder (screen 0 only), the build folder and the manifest's note for
-# the system; on the done screen the build folder.
+# the system; on the done screen the build folder. Also the done screen's second
+# Play button: Wine puts the pointer at the centre of the screen, where the
+# centred window has that button, which is drawn hovered, lighter.
 declare -A skip=(
   [0]="--skip 50,186,610,26 --skip 50,292,610,26 --skip 30,372,840,110"
   [1]="--skip 50,292,610,26 --skip 30,372,840,110"
-  [4]="--skip 30,152,840,24"
+  [4]="--skip 30,152,840,24 --skip 30,262,432,70"
 )
 names=$(cd "$work/linux" && ls)
 [ "$(cd "$shots" && ls)" = "$names" ] || fail "pictures $(cd "$shots" && ls | tr '\n' ' '), expected $(tr '\n' ' ' <<<"$names")"

@@ -7,7 +7,10 @@
 # so the certificate checks are proven by the Linux tests alone.
 source "$(dirname "$0")/lib.sh"
 start_window_server
-start_host --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
+mkdir -p "$work/source"
+: >"$work/source/README"
+start_host --archive quarnvale/oszmar-zemblo v9.9.9 "$work/source" oszmar-zemblo \
+  --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
 
 ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
   "$wine" "$WIN_BUILD/zemblo-released.exe" 2>"$work/app.err" &
