@@ -27,6 +27,7 @@
 
 #include "app.h"
 #include "build_log.h"
+#include "console.h"
 #include "fetch.h"
 #include "log.h"
 #include "outfile.h"
@@ -218,6 +219,7 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   }
   out("\n> " + text::joinWith(args, " ") + "\n", logf);
   std::string err;
+  consoleForSetup();
   std::unique_ptr<term::Proc> proc =
       term::Start(repoDirOf(job), args[0], {args.begin() + 1, args.end()}, err);
   if (!proc) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "console.h"
 #include "paths.h"
 #include "temp_archives.h"
 
@@ -112,6 +113,7 @@ void note(std::string_view fmt, std::initializer_list<LogValue> values) {
 
 void fatal(const Error& err) {
   note("stopped: %v", {err});
+  useParentConsole();
   std::cerr << err.text() << std::endl;
   tempArchives::removeAll();
   alert("The installer stopped: " + err.text() + "\n\nDetails: " + logPath());

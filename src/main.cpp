@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app.h"
+#include "console.h"
 #include "embedded.h"
 #include "flags.h"
 #include "frame_loop.h"
@@ -47,10 +48,12 @@ int run(const Flags& flags, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string program = argc > 0 ? argv[0] : "zemblo-installer";
-  std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> words = commandWords(argc, argv);
+  std::string program = words.empty() ? "zemblo-installer" : words[0];
+  if (!words.empty()) words.erase(words.begin());
   FlagsResult parsed = parseFlags(program, words, embedded::all() == "true");
   if (parsed.outcome != FlagsOutcome::run) {
+    useParentConsole();
     std::cerr << parsed.message;
     return parsed.outcome == FlagsOutcome::help ? 0 : 2;
   }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "app.h"
+#include "outfile.h"
 #include "paths.h"
 #include "ui/canvas.h"
 
@@ -127,7 +128,8 @@ void App::saveShot(Canvas& dst) {
   dst.flush();
   paths::mkdirAll(shots, 0755);
   std::string p = paths::join(shots, "screen-" + std::to_string(shotN) + ".png");
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(p.c_str(), "wb"), std::fclose);
-  if (f) dst.writePNG(f.get());
+  // Through OutFile: a folder named outside the ANSI code page works on Windows too.
+  Result<OutFile> f = OutFile::create(p, 0666);
+  if (!f.err) dst.writePNG(f.value);
   shotN++;
 }

@@ -194,18 +194,6 @@ Error runWindow(App& app, const std::string& title) {
 
 }  // namespace
 
-bool haveDisplay() {
-#if defined(_WIN32) || defined(__APPLE__)
-  return true;  // the desktop is the display
-#else
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* s = std::getenv(v);
-    if (s && *s) return true;
-  }
-  return false;
-#endif
-}
-
 Error checkDisplay(bool shots) {
   if (shots || haveDisplay()) return Error();
   return Error::make(

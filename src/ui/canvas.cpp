@@ -12,6 +12,8 @@
 #include <mutex>
 #include <numbers>
 
+#include "ui/cairo_locks.h"
+
 namespace {
 
 // One FreeType library for the process; faces are made under its lock.
@@ -91,6 +93,7 @@ FaceSource::~FaceSource() {
 }
 
 Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
+  readyCairoLocks();
   auto bytes = std::make_shared<const std::string>(ttf);
   auto [cf, err] = cairoFace(bytes);
   if (err) return {nullptr, err};
@@ -170,6 +173,7 @@ double Face::measure(std::string_view s) const {
 }
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {
+  readyCairoLocks();
   buf_ = hb_buffer_create();
   resize(w, h);
 }
@@ -296,12 +300,13 @@ int Canvas::stride() const {
   return cairo_image_surface_get_stride(surface_);
 }
 
-Error Canvas::writePNG(std::FILE* f) const {
+Error Canvas::writePNG(OutFile& f) const {
   auto write = [](void* closure, const unsigned char* d, unsigned n) {
-    return std::fwrite(d, 1, n, static_cast<std::FILE*>(closure)) == n ? CAIRO_STATUS_SUCCESS
-                                                                       : CAIRO_STATUS_WRITE_ERROR;
+    std::string_view part(reinterpret_cast<const char*>(d), n);
+    return static_cast<OutFile*>(closure)->write(part) ? CAIRO_STATUS_WRITE_ERROR
+                                                       : CAIRO_STATUS_SUCCESS;
   };
-  cairo_status_t st = cairo_surface_write_to_png_stream(surface_, write, f);
+  cairo_status_t st = cairo_surface_write_to_png_stream(surface_, write, &f);
   if (st != CAIRO_STATUS_SUCCESS) return Error::make(cairo_status_to_string(st));
   return Error();
 }

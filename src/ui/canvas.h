@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "error.h"
+#include "outfile.h"
 #include "ui/palette.h"
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -112,7 +113,7 @@ class Canvas {
   const uint8_t* data() const;
   int stride() const;
   // Writes the image as PNG to an open file (not closed here).
-  Error writePNG(std::FILE* f) const;
+  Error writePNG(OutFile& f) const;
 
  private:
   struct Cmd {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "paths.h"
 #include "ui_faces.h"
 
 namespace {
@@ -101,16 +102,12 @@ TEST(Canvas, WritesThePictureAsPNG) {
   c.fill(red);
   c.rect(0, 0, 45, 58, blue);
   c.flush();
-  std::FILE* f = std::tmpfile();
-  ASSERT_NE(f, nullptr);
-  ASSERT_FALSE(c.writePNG(f));
-  std::rewind(f);
-  auto read = [](void* closure, unsigned char* d, unsigned n) {
-    return std::fread(d, 1, n, static_cast<std::FILE*>(closure)) == n ? CAIRO_STATUS_SUCCESS
-                                                                      : CAIRO_STATUS_READ_ERROR;
-  };
-  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(read, f);
-  std::fclose(f);
+  Result<OutFile> f = OutFile::temp(paths::tempDir(), "canvas-", ".png");
+  ASSERT_FALSE(f.err);
+  ASSERT_FALSE(c.writePNG(f.value));
+  ASSERT_FALSE(f.value.close());
+  cairo_surface_t* png = cairo_image_surface_create_from_png(f.value.path().c_str());
+  f.value.discard();
   ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(cairo_image_surface_get_width(png), 90);
   EXPECT_EQ(cairo_image_surface_get_height(png), 58);

@@ -21,7 +21,9 @@ trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work"
 exe=$work/$name/zemblo-installer.exe
 [ -f "$exe" ] || fail "no zemblo-installer.exe in $zip"
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' ||
+# Read whole first: grep -q ending early would fail objdump's write under pipefail.
+headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
   fail "zemblo-installer.exe is not a Windows GUI program"
 
 for part in cairo curl freetype harfbuzz libpng libsdl2 libzip pixman zlib utf8proc re2 \

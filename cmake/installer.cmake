@@ -1,0 +1,60 @@
+# What the Linux build (CMakeLists.txt) and the Windows build (win/CMakeLists.txt)
+# share: the lists of the program's own sources, and installer executables.
+
+# zemblo_sources(VAR DIR...): the sources of DIR/*.cpp for this system: no tests,
+# no main.cpp, and none of the other system's files (_posix.cpp or _windows.cpp).
+function(zemblo_sources var)
+  set(globs)
+  foreach(d ${ARGN})
+    list(APPEND globs ${d}/*.cpp)
+  endforeach()
+  file(GLOB found CONFIGURE_DEPENDS ${globs})
+  list(FILTER found EXCLUDE REGEX "_test\\.cpp$|/main\\.cpp$")
+  if(WIN32)
+    list(FILTER found EXCLUDE REGEX "_posix\\.cpp$")
+  else()
+    list(FILTER found EXCLUDE REGEX "_windows\\.cpp$")
+  endif()
+  set(${var} ${found} PARENT_SCOPE)
+endfunction()
+
+# zemblo_installer(NAME MANIFEST file CATALOG file VERSION v COMMIT c ALL a)
+# makes one installer executable with its own embedded data, in the build
+# folder itself. On Windows it is a program of the Windows subsystem (no console
+# window) carrying the application manifest, a version resource and the icon.
+function(zemblo_installer name)
+  cmake_parse_arguments(A "" "MANIFEST;CATALOG;VERSION;COMMIT;ALL" "" ${ARGN})
+  zemblo_embed_data(${name}_data "${A_MANIFEST}" "${A_CATALOG}" "${A_VERSION}" "${A_COMMIT}" "${A_ALL}")
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE zemblo_core ${name}_data zemblo_fonts)
+  if(WIN32)
+    zemblo_windows_resources(${name} "${A_VERSION}")
+    set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE TRUE)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/win/zemblo-installer.rc)
+  endif()
+endfunction()
+
+# The icon (drawn from res/icon.svg once per build, cmake/icon.cmake) and the
+# version resource of an installer: the version text as the file's and the
+# product's version, and its numbers (v1.2.3 gives 1,2,3,0; dev gives 0,0,0,0)
+# as the fixed ones that Explorer sorts by.
+function(zemblo_windows_resources name version)
+  if(NOT TARGET zemblo_icon)
+    include(${CMAKE_SOURCE_DIR}/cmake/icon.cmake)
+    zemblo_icon(TARGET zemblo_icon OUTPUT_DIR ${CMAKE_BINARY_DIR}/icon)
+    set_property(GLOBAL PROPERTY ZEMBLO_ICO ${zemblo_icon_ICO})
+  endif()
+  get_property(RC_ICON GLOBAL PROPERTY ZEMBLO_ICO)
+  string(REGEX MATCHALL "[0-9]+" numbers "${version}")
+  list(APPEND numbers 0 0 0 0)
+  list(SUBLIST numbers 0 4 numbers)
+  string(JOIN "," RC_NUMBERS ${numbers})
+  set(RC_VERSION "${version}")
+  set(RC_NAME "${name}")
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.rc)
+  configure_file(${CMAKE_SOURCE_DIR}/win/installer.rc.in ${out} @ONLY)
+  set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS ${RC_ICON})
+  add_dependencies(${name} zemblo_icon)
+  target_sources(${name} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,3 @@
+#include "ui/cairo_locks.h"
+
+void readyCairoLocks() {}

@@ -1,0 +1,57 @@
+# Shared by the scripts that run the Windows program under Wine (scripts/test-windows
+# runs them through ctest): lib/window.sh of the Linux window scripts (a work
+# folder, Xvfb, the fake code host, pixels) with the Linux build as its BUILD, and
+# what Wine adds. Needs WIN_BUILD (the Windows build), LINUX_BUILD (a Linux build
+# holding zemblo-installer and fake-code-host), SRC, and the WINEPREFIX that
+# scripts/test-windows makes.
+set -euo pipefail
+WIN_BUILD=${WIN_BUILD:?WIN_BUILD must name the Windows build folder}
+LINUX_BUILD=${LINUX_BUILD:?LINUX_BUILD must name a Linux build folder}
+SRC=${SRC:?SRC must name the source folder}
+: "${WINEPREFIX:?WINEPREFIX must name a Wine prefix (scripts/test-windows makes one)}"
+for f in zemblo-installer fake-code-host; do
+  [ -x "$LINUX_BUILD/$f" ] || { echo "FAIL: no $LINUX_BUILD/$f: build it with scripts/build" >&2; exit 1; }
+done
+BUILD=$LINUX_BUILD
+source "$SRC/tests/scripts/lib/window.sh"
+
+# Wine makes the UTF-16 command line from the arguments by the locale's character set.
+export LC_ALL=C.UTF-8
+wine=$(command -v wine || command -v wine64)
+EXE=$WIN_BUILD/zemblo-installer.exe
+TITLE="Lanterns of Oszmar ${DASH} zemblo installer"
+
+# The Windows form of an absolute path: Wine's drive Z: is the root folder.
+winpath() { echo "Z:${1//\//\\}"; }
+
+# %APPDATA%\zemblo-launcher of the prefix's user, emptied for each script: the
+# launcher log and the state files.
+for d in "$WINEPREFIX"/drive_c/users/*/AppData/Roaming; do appdata=$d; done
+[ -d "${appdata:-}" ] || { echo "FAIL: no AppData folder in $WINEPREFIX" >&2; exit 1; }
+launcher_log=$appdata/zemblo-launcher/launcher.log
+rm -rf "$appdata/zemblo-launcher"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$launcher_log" "$work"/*.err; do
+    [ -f "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }
+  done
+  exit 1
+}
+
+# find_wine_window TITLE: waits for the visible window with exactly this title
+# (Wine's start is slow on a busy machine); sets win, wx, wy, WIDTH and HEIGHT.
+find_wine_window() {
+  win=$(timeout 120 xdotool search --sync --onlyvisible --name "^$1\$" | head -1 || true)
+  [ -n "$win" ] || fail "no window titled $1"
+  [ "$(title)" = "$1" ] || fail "the window's title is $(title), expected $1"
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  wx=$X wy=$Y
+}
+
+# Waits for the installer (pid in app) to end and checks its exit code.
+expect_exit() {
+  local code=0
+  wait "$app" || code=$?
+  [ "$code" = "$1" ] || fail "exit code $code, expected $1"
+}

@@ -1,0 +1,29 @@
+# The program itself, tested as a player meets it (tests/windows/): the players'
+# zip, the executable's imports and resources, and under Wine with Xvfb the
+# screenshot tour beside the Linux one, the window, the command line, a
+# malformed manifest and the update check. The
+# Wine scripts take the fake code host and the Linux tour from a Linux build
+# (scripts/test-windows builds both), and run one at a time: they share the Wine
+# prefix's AppData folder and its launcher log.
+set(ZEMBLO_LINUX_BUILD ${CMAKE_SOURCE_DIR}/build CACHE PATH
+  "a Linux build holding zemblo-installer and fake-code-host, for the Wine tests")
+
+# An installer whose embedded manifest is malformed ("choices" holds a text).
+zemblo_installer(zemblo-bad-manifest
+  MANIFEST "${CMAKE_SOURCE_DIR}/tests/fixtures/bad_choices.json"
+  CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
+  VERSION "dev" COMMIT "${ZEMBLO_COMMIT}" ALL "false")
+# One with a release version, so that it checks for updates.
+zemblo_installer(zemblo-released
+  MANIFEST "${CMAKE_SOURCE_DIR}/game/launcher.json"
+  CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
+  VERSION "v0.4.0" COMMIT "${ZEMBLO_COMMIT}" ALL "false")
+
+file(GLOB PROGRAM_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.sh)
+list(FILTER PROGRAM_SCRIPTS EXCLUDE REGEX "/lib\\.sh$")
+foreach(s ${PROGRAM_SCRIPTS})
+  get_filename_component(n ${s} NAME_WE)
+  add_test(NAME program.${n} COMMAND bash ${s})
+  set_tests_properties(program.${n} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
+endforeach()
