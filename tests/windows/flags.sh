@@ -19,10 +19,18 @@ timeout 120 "$wine" "$EXE" -bogus >/dev/null 2>"$work/bad.err" || code=$?
 grep -q 'flag provided but not defined: -bogus' "$work/bad.err" || fail "-bogus: no message"
 [ ! -e "$launcher_log" ] || fail "a command-line error was logged"
 
-"$wine" "$WIN_BUILD/zemblo-bad-manifest.exe" 2>"$work/manifest.err" &
-app=$!
-pids+=($app)
-box=$(timeout 120 xdotool search --sync --onlyvisible --name '^zemblo installer$' | head -1 || true)
+# In a new prefix Wine sometimes never shows the first program's message box
+# (its desktop process is still starting); such a start is made once more.
+for try in 1 2; do
+  "$wine" "$WIN_BUILD/zemblo-bad-manifest.exe" 2>"$work/manifest.err" &
+  app=$!
+  pids+=($app)
+  box=$(timeout 90 xdotool search --sync --onlyvisible --name '^zemblo installer$' | head -1 || true)
+  [ -z "$box" ] || break
+  echo "try $try: no error box after 90 s" >&2
+  kill "$app" 2>/dev/null || true
+  wait "$app" 2>/dev/null || true
+done
 [ -n "$box" ] || fail "no error box"
 # Return presses the box's only button; the box has the keyboard focus.
 within 100 bash -c "xdotool windowfocus --sync $box key Return; sleep 1; ! kill -0 $app 2>/dev/null" ||
