@@ -12,8 +12,7 @@ source "$SRC/tests/scripts/lib/window.sh"
 
 # The fake code host.
 ctl=$work/ctl
-start_host --control "$ctl" \
-  --archive quarnvale/wb-zemblo "$COMMIT" "$SRC/tests/fixtures/window_project" "wb-zemblo-$COMMIT"
+start_project_host "$SRC/tests/fixtures/window_project" --control "$ctl"
 
 # The X server.
 start_window_server

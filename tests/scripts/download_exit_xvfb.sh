@@ -12,8 +12,7 @@ COMMIT=1111111111111111111111111111111111111111  # as in tests/variants/build_wi
 source "$SRC/tests/scripts/lib/window.sh"
 
 ctl=$work/ctl
-start_host --control "$ctl" \
-  --archive quarnvale/wb-zemblo "$COMMIT" "$SRC/tests/fixtures/window_project" "wb-zemblo-$COMMIT"
+start_project_host "$SRC/tests/fixtures/window_project" --control "$ctl"
 touch "$ctl/stall"
 within 100 test -e "$ctl/stall.on" || fail "the stall was not applied"
 start_window_server

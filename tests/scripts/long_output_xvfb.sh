@@ -33,7 +33,7 @@ wait)
   ;;
 esac
 EOF
-start_host --archive quarnvale/wb-zemblo "$COMMIT" "$project" "wb-zemblo-$COMMIT"
+start_project_host "$project"
 start_window_server
 
 ACCENT=3A7BD5 EDGE=2A3142

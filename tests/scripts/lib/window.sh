@@ -35,6 +35,14 @@ start_host() {
   url=$(head -1 "$work/host.out")
 }
 
+# Starts the fake code host serving the folder DIR as the build window's source
+# archive at COMMIT (tests/variants/build_window.cmake); more host arguments may follow.
+start_project_host() {
+  local dir=$1
+  shift
+  start_host --archive quarnvale/wb-zemblo "$COMMIT" "$dir" "wb-zemblo-$COMMIT" "$@"
+}
+
 # Starts Xvfb on a display of its own choosing; sets DISPLAY.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 start_window_server() {
