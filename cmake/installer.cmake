@@ -1,6 +1,8 @@
 # What the Linux build (CMakeLists.txt) and the Windows build (win/CMakeLists.txt)
 # share: the lists of the program's own sources, and installer executables.
 
+include(${CMAKE_CURRENT_LIST_DIR}/identity.cmake)
+
 # zemblo_sources(VAR DIR...): the sources of DIR/*.cpp for this system: no tests,
 # no main.cpp, and none of the other system's files (_posix.cpp or _windows.cpp).
 function(zemblo_sources var)
@@ -20,13 +22,20 @@ endfunction()
 
 # zemblo_installer(NAME MANIFEST file CATALOG file VERSION v COMMIT c ALL a)
 # makes one installer executable with its own embedded data, in the build
-# folder itself. On Windows it is a program of the Windows subsystem (no console
+# folder itself. Its identity (cmake/identity.cmake) gives its window's class
+# and, for the desktop files of cmake/desktop.cmake, the target's properties
+# ZEMBLO_NAME and ZEMBLO_ID; ZEMBLO_MANIFEST, ZEMBLO_VERSION and ZEMBLO_ALL keep
+# the arguments. On Windows it is a program of the Windows subsystem (no console
 # window) carrying the application manifest, a version resource and the icon.
 function(zemblo_installer name)
   cmake_parse_arguments(A "" "MANIFEST;CATALOG;VERSION;COMMIT;ALL" "" ${ARGN})
-  zemblo_embed_data(${name}_data "${A_MANIFEST}" "${A_CATALOG}" "${A_VERSION}" "${A_COMMIT}" "${A_ALL}")
+  zemblo_identity(MANIFEST "${A_MANIFEST}" ALL "${A_ALL}" OUT_NAME id_name OUT_ID id)
+  zemblo_embed_data(${name}_data "${A_MANIFEST}" "${A_CATALOG}" "${A_VERSION}" "${A_COMMIT}"
+    "${A_ALL}" "${id_name}")
   add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    ZEMBLO_NAME "${id_name}" ZEMBLO_ID "${id}" ZEMBLO_MANIFEST "${A_MANIFEST}"
+    ZEMBLO_VERSION "${A_VERSION}" ZEMBLO_ALL "${A_ALL}")
   target_link_libraries(${name} PRIVATE zemblo_core ${name}_data zemblo_fonts)
   if(WIN32)
     zemblo_windows_resources(${name} "${A_VERSION}")
@@ -42,7 +51,7 @@ endfunction()
 function(zemblo_windows_resources name version)
   if(NOT TARGET zemblo_icon)
     include(${CMAKE_SOURCE_DIR}/cmake/icon.cmake)
-    zemblo_icon(TARGET zemblo_icon OUTPUT_DIR ${CMAKE_BINARY_DIR}/icon)
+    zemblo_icon(TARGET zemblo_icon OUTPUT_DIR ${CMAKE_BINARY_DIR}/icon ICO)
     set_property(GLOBAL PROPERTY ZEMBLO_ICO ${zemblo_icon_ICO})
   endif()
   get_property(RC_ICON GLOBAL PROPERTY ZEMBLO_ICO)

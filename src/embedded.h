@@ -10,9 +10,15 @@ namespace embedded {
 std::string_view manifest();  // game/launcher.json
 std::string_view catalog();   // the all-games catalog
 std::string_view font(int kind);  // 0 regular, 1 bold, 2 mono (TrueType data)
+// The window's icon: PNG picture i, smallest first; empty past the last (and on
+// Windows, whose windows take the executable's icon).
+std::string_view icon(int i);
 
 std::string_view version();  // the installer's own version, such as v0.4.0
 std::string_view commit();   // the project revision this installer builds
 std::string_view all();      // "true" when -all defaults to on
+// The window's class on Linux desktops: the installed program's name, which the
+// desktop entry names as StartupWMClass; empty to keep the system's default.
+std::string_view windowClass();
 
 }  // namespace embedded

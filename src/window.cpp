@@ -10,9 +10,12 @@
 #include <memory>
 #include <thread>
 
+#include "embedded.h"
 #include "frame_loop.h"
 #include "nav_input.h"
 #include "ui/canvas.h"
+#include "window_desktop.h"
+#include "window_scale.h"
 #include "window_title.h"
 
 namespace {
@@ -55,6 +58,8 @@ class WindowPort : public Port {
  private:
   void handle(const SDL_Event& e);
   void show();
+  void takeDesktopScale();
+  double pixelsPerUnit();
 
   Handle<SDL_Window, SDL_DestroyWindow> win_;
   Handle<SDL_Renderer, SDL_DestroyRenderer> ren_;
@@ -62,14 +67,18 @@ class WindowPort : public Port {
   Handle<SDL_Cursor, SDL_FreeCursor> arrow_, hand_;
   NavInput nav_;  // keys and game controllers
   int texW_ = 0, texH_ = 0;
+  double desktopK_ = 1;  // the desktop's scale, where the window system reports none
   bool closing_ = false, down_ = false, handShown_ = false, presented_ = false;
 };
 
 Error WindowPort::open(const std::string& title) {
+  // Hidden until its class, icon and size are settled: window managers read them
+  // when it appears.
   win_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LW, LH,
-                              SDL_WINDOW_ALLOW_HIGHDPI));
+                              SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (!win_) return sdlError("window");
   setWindowTitle(win_.get(), title);
+  setWindowIdentity(win_.get(), embedded::windowClass());
   // The frame is painted on the CPU; the software renderer only copies it to the
   // window, starts in a few milliseconds and loads no GL driver. Where the window
   // has more pixels than units (high-DPI displays that count in points) only an
@@ -77,6 +86,8 @@ Error WindowPort::open(const std::string& title) {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(win_.get(), &ww, &wh);
   SDL_GetWindowSizeInPixels(win_.get(), &pw, &ph);
+  if (pw == ww) takeDesktopScale();
+  SDL_ShowWindow(win_.get());
   Uint32 kind = pw > ww ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
   ren_.reset(SDL_CreateRenderer(win_.get(), -1, kind));
   if (!ren_) ren_.reset(SDL_CreateRenderer(win_.get(), -1, 0));
@@ -86,11 +97,30 @@ Error WindowPort::open(const std::string& title) {
   return Error();
 }
 
-double WindowPort::scale() {
+// Where the window system counts in pixels and reports no scale (X11), the
+// desktop's own setting is the scale (GDK_SCALE, else Xft.dpi), as large as lets
+// the window fit the screen's usable area, and the window grows by it.
+void WindowPort::takeDesktopScale() {
+  double k = desktopScale(std::getenv("GDK_SCALE"), xftDpi(win_.get()));
+  SDL_Rect area{};
+  int display = SDL_GetWindowDisplayIndex(win_.get());
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) area = SDL_Rect{};
+  desktopK_ = fitScale(k, LW, LH, area.w, area.h);
+  if (desktopK_ == 1) return;
+  SDL_SetWindowSize(win_.get(), int(LW * desktopK_), int(LH * desktopK_));
+  SDL_SetWindowPosition(win_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+// What the window system reports: pixels per unit of the window's size.
+double WindowPort::pixelsPerUnit() {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(win_.get(), &ww, &wh);
   SDL_GetRendererOutputSize(ren_.get(), &dw, &dh);
   return ww > 0 && dw > 0 ? double(dw) / ww : 1;
+}
+
+double WindowPort::scale() {
+  return pixelsPerUnit() * desktopK_;
 }
 
 void WindowPort::cursor(int& x, int& y) {
@@ -100,7 +130,7 @@ void WindowPort::cursor(int& x, int& y) {
   }
   int wx = 0, wy = 0;
   SDL_GetMouseState(&wx, &wy);
-  double s = scale();
+  double s = pixelsPerUnit();
   x = int(wx * s);
   y = int(wy * s);
 }

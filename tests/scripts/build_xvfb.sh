@@ -26,7 +26,7 @@ mkdir -p "$work/state"
 gate=$work/gate
 
 start_app zemblo-build-window WB_GATE="$gate" WB_STATE="$work/state"
-find_window zemblo-build-window "Window Build Test ${DASH} zemblo installer dev"
+find_window zemblo-installer-wb-zemblo "Window Build Test ${DASH} zemblo installer dev"
 
 # Whether the launcher log has at least $1 setup lines.
 has_ends() { [ "$(grep -c "setup exit" "$launcher_log" 2>/dev/null || true)" -ge "$1" ] 2>/dev/null; }

@@ -23,7 +23,7 @@ printf '#!/bin/sh\nprintf "%%s" "$1" >"%s"\n' "$work/opened" >"$work/bin/xdg-ope
 chmod 755 "$work/bin/"*
 
 start_app zemblo-choose-window PATH="$work/bin:$PATH"
-find_window zemblo-choose-window "Choice Window Test $DASH zemblo installer dev"
+find_window zemblo-installer-cw-zemblo "Choice Window Test $DASH zemblo installer dev"
 
 # The start screen leads to the choice screen.
 expect_pixel 650 490 $ACCENT "Choose what to build"

@@ -16,7 +16,7 @@ start_host --archive quarnvale/cw-zemblo "$COMMIT" "$SRC/tests/fixtures/choose_p
 start_window_server
 remember_game cw-zemblo cw.exe
 start_app zemblo-choose-window
-find_window zemblo-choose-window "Choice Window Test $DASH zemblo installer dev"
+find_window zemblo-installer-cw-zemblo "Choice Window Test $DASH zemblo installer dev"
 
 # No ring before the first key; Enter presses the main button where the focus starts.
 expect_pixel 650 490 $ACCENT "Choose what to build"

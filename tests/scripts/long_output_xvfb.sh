@@ -52,7 +52,7 @@ start_app() {
     WB_STATE=$work/state "$BUILD/zemblo-build-window" "$@" &
   app=$!
   pids+=($app)
-  find_window zemblo-build-window "Window Build Test ${DASH} zemblo installer dev"
+  find_window zemblo-installer-wb-zemblo "Window Build Test ${DASH} zemblo installer dev"
 }
 # Ends the installer with SIGTERM, giving it a generous minute, and checks its exit code.
 term_app() {

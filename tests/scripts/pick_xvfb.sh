@@ -19,7 +19,7 @@ remember_game pw-zemblo pw.exe
 printf '{"built": "v1"}' >"$conf/built-zemblo.json"
 
 start_app zemblo-choose-window -all
-find_window zemblo-choose-window "Zemblo launcher dev"
+find_window zemblo-installer-cw-zemblo "Zemblo launcher dev"
 
 expect_pixel 450 94 $RED "the picker's accent rule"
 expect_pixel 50 174 $EDGE "no marker on the first game"

@@ -16,7 +16,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config TMPDIR=$work/tmp
 "$SRC/scripts/run" >"$work/run.out" 2>&1 &
 app=$!
 pids+=($app)
-find_window zemblo-installer "Lanterns of Oszmar ${DASH} zemblo installer dev"
+find_window zemblo-installer-oszmar-zemblo "Lanterns of Oszmar ${DASH} zemblo installer dev"
 stop_app
 
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$SRC/scripts/run" 2>&1)

@@ -18,7 +18,7 @@ start() {
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" "$BIN" &
   app=$!
   pids+=($app)
-  find_window zemblo-installer "Lanterns of Oszmar ${DASH} zemblo installer dev"
+  find_window zemblo-installer-oszmar-zemblo "Lanterns of Oszmar ${DASH} zemblo installer dev"
   [ "$WIDTH" = 900 ] && [ "$HEIGHT" = 580 ] || fail "window is ${WIDTH}x$HEIGHT"
 }
 

@@ -3,6 +3,7 @@
 # server (lib/xvfb.sh), and pixels and clicks at window positions.
 # Needs BUILD (the build folder); sets work, url (the host) and DISPLAY.
 DASH=$'\xe2\x80\x94'  # the em dash of window titles
+unset GDK_SCALE        # windows at scale 1 unless a test asks for another
 work=$(mktemp -d)
 pids=()
 cleanup() {

@@ -1,0 +1,25 @@
+# The Debian package of the installer (CPack's DEB generator), made from the
+# `cmake --install` tree under /usr by scripts/package-linux:
+# dist/NAME_VERSION_amd64.deb, with Depends worked out by dpkg-shlibdeps from the
+# libraries the program links. Needs the ZEMBLO_PACKAGE_* values that
+# zemblo_desktop_files (cmake/desktop.cmake) sets.
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "${ZEMBLO_PACKAGE_NAME}")
+set(CPACK_PACKAGE_VERSION "${ZEMBLO_PACKAGE_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ZEMBLO_PACKAGE_SUMMARY}")
+set(CPACK_PACKAGE_CONTACT "${ZEMBLO_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")  # NAME_VERSION_ARCH.deb
+set(CPACK_DEBIAN_PACKAGE_NAME "${ZEMBLO_PACKAGE_NAME}")
+set(CPACK_DEBIAN_PACKAGE_VERSION "${ZEMBLO_PACKAGE_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBLO_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZEMBLO_PACKAGE_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The summary, then the long description: every line starts with a space.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${ZEMBLO_PACKAGE_SUMMARY}\n ${ZEMBLO_PACKAGE_DESCRIPTION}")
+include(CPack)
