@@ -15,11 +15,28 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")  # NAME_VERSION_ARCH.deb
 set(CPACK_DEBIAN_PACKAGE_NAME "${ZEMBLO_PACKAGE_NAME}")
 set(CPACK_DEBIAN_PACKAGE_VERSION "${ZEMBLO_PACKAGE_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEMBLO_PACKAGE_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SECTION "games")
+# Not "games": Debian keeps that section for programs under /usr/games, and this
+# one (a tool that builds games) lives in bin/ like everything else it installs.
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZEMBLO_PACKAGE_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The summary, then the long description: every line starts with a space.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${ZEMBLO_PACKAGE_SUMMARY}\n ${ZEMBLO_PACKAGE_DESCRIPTION}")
+# The long description under the summary (CPack puts the summary first), in
+# lines of at most 79 characters.
+set(lines "")
+set(line "")
+string(REPLACE " " ";" words "${ZEMBLO_PACKAGE_DESCRIPTION}")
+foreach(word ${words})
+  string(LENGTH "${line} ${word}" n)
+  if(line STREQUAL "")
+    set(line "${word}")
+  elseif(n GREATER 78)
+    string(APPEND lines "${line}\n")
+    set(line "${word}")
+  else()
+    string(APPEND line " ${word}")
+  endif()
+endforeach()
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${lines}${line}")
 include(CPack)

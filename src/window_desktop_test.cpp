@@ -22,15 +22,14 @@ TEST(WindowIcon, EverySizeAsStraightArgb) {
   ASSERT_NE(big, nullptr);
   EXPECT_EQ(big[0] >> 24, 0u);                  // the rounded corner: transparent
   EXPECT_EQ(big[64 * 128 + 10], 0xFF1A1F2Bul);  // the panel colour, opaque
-  // Half-covered pixels of the rounded edge keep their colour, not a darkened one.
+  // Partly covered pixels of the rounded edge keep the edge's colour (#2A3142),
+  // where premultiplied ones would be darker the less they are covered.
   int edges = 0;
-  for (int x = 0; x < 128; x++) {
-    unsigned long p = big[64 * 128 + x];
-    unsigned long a = p >> 24;
-    if (a > 0 && a < 255) {
-      edges++;
-      EXPECT_GE((p >> 16) & 0xff, 0x1Aul) << x;
-    }
+  for (int i = 0; i < 128 * 128; i++) {
+    unsigned long a = big[i] >> 24, r = (big[i] >> 16) & 0xff;
+    if (a < 64 || a == 255) continue;  // (fainter ones keep too few bits of colour)
+    edges++;
+    EXPECT_NEAR(double(r), 0x2A, 4) << "pixel " << i % 128 << "," << i / 128 << " alpha " << a;
   }
   EXPECT_GT(edges, 0);
 }

@@ -37,7 +37,7 @@ for lib in libc6 libstdc++6 libsdl2-2.0-0 libx11-6 libcairo2 libharfbuzz0b libfr
   libcurl4 libzip4 libre2-9 libutf8proc2; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+[ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "section $(dpkg-deb -f "$deb" Section)"
 
 lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1 ||
   { cat "$work/lintian" >&2; fail "lintian reports errors"; }
@@ -73,17 +73,20 @@ fi
 grep -q "<release version=\"$version\" date=\"" "$work/root/usr/share/metainfo/$id.metainfo.xml" ||
   fail "the AppStream release is not $version"
 
-# The unpacked program runs the screenshot tour, with the build's own pictures.
+# The unpacked program runs the screenshot tour, with the build's own pictures
+# (both in the same home, which the pictures show).
 tour() {
-  mkdir -p "$work/$2/home" "$work/$2/tmp"
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/$2/home" XDG_CONFIG_HOME="$work/$2/home/.config" \
-    TMPDIR="$work/$2/tmp" "$1" -shots "$work/$2/shots" >"$work/$2.out" 2>&1 ||
-    { cat "$work/$2.out" >&2; fail "the tour of $1 failed"; }
+  rm -rf "$work/tour"
+  mkdir -p "$work/tour/home" "$work/tour/tmp"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/tour/home" XDG_CONFIG_HOME="$work/tour/home/.config" \
+    TMPDIR="$work/tour/tmp" "$1" -shots "$work/tour/shots" >"$work/tour.out" 2>&1 ||
+    { cat "$work/tour.out" >&2; fail "the tour of $1 failed"; }
+  mv "$work/tour/shots" "$work/$2"
 }
 tour "$work/root/usr/bin/$name" packaged
 tour "$BUILD/zemblo-installer" built
-[ -f "$work/packaged/shots/screen-0.png" ] || fail "no pictures from the packaged program"
-diff -r "$work/built/shots" "$work/packaged/shots" >&2 || fail "the packaged program's tour differs"
+[ -f "$work/packaged/screen-0.png" ] || fail "no pictures from the packaged program"
+diff -r "$work/built" "$work/packaged" >&2 || fail "the packaged program's tour differs"
 
 # The tarball: the same files under one folder, and a README.
 tar -xzf "$tarball" -C "$work"
