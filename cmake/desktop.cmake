@@ -5,6 +5,7 @@
 #   share/metainfo/ID.metainfo.xml                   its AppStream description
 #   share/icons/hicolor/SxS/apps/ID.png              the icon, S = 16 ... 512
 #   share/icons/hicolor/scalable/apps/ID.svg         the icon as drawn (res/icon.svg)
+#   share/man/man1/NAME.1.gz                         its manual page
 #   share/doc/NAME/copyright, changelog.gz           what Debian packages carry
 # NAME and ID are the installer's identity (cmake/identity.cmake), so the files of
 # two installers never clash. The texts come from res/linux/*.in.
@@ -77,6 +78,10 @@ function(zemblo_desktop_files)
   configure_file(${res}/metainfo.xml.in ${metainfo} @ONLY)
   configure_file(${res}/changelog.in ${dir}/changelog @ONLY)
   configure_file(${res}/copyright.in ${dir}/copyright @ONLY)
+  string(TOUPPER "${NAME}" MAN_NAME)
+  string(REPLACE "-" "\\-" MAN_SUMMARY "${SUMMARY}")
+  string(REPLACE "-" "\\-" MAN_DESCRIPTION "${description}")
+  configure_file(${res}/manpage.1.in ${dir}/${NAME}.1 @ONLY)
   foreach(font fonts-noto-core fonts-noto-mono)
     set(text /usr/share/doc/${font}/copyright)
     if(EXISTS ${text})
@@ -84,12 +89,14 @@ function(zemblo_desktop_files)
       file(APPEND ${dir}/copyright "----- ${font}\n\n${body}\n")
     endif()
   endforeach()
-  # Debian wants the changelog compressed to the utmost, without a time stamp.
-  add_custom_command(OUTPUT ${dir}/changelog.gz
-    COMMAND gzip -9nkf ${dir}/changelog
-    DEPENDS ${dir}/changelog
-    VERBATIM)
-  add_custom_target(${A_TARGET}_changelog ALL DEPENDS ${dir}/changelog.gz)
+  # Debian wants these compressed to the utmost, without a time stamp.
+  foreach(f changelog ${NAME}.1)
+    add_custom_command(OUTPUT ${dir}/${f}.gz
+      COMMAND gzip -9nkf ${dir}/${f}
+      DEPENDS ${dir}/${f}
+      VERBATIM)
+  endforeach()
+  add_custom_target(${A_TARGET}_desktop_files ALL DEPENDS ${dir}/changelog.gz ${dir}/${NAME}.1.gz)
 
   set(bindir ${CMAKE_INSTALL_BINDIR})
   set(share ${CMAKE_INSTALL_DATAROOTDIR})
@@ -107,6 +114,7 @@ function(zemblo_desktop_files)
   endforeach()
   install(FILES ${CMAKE_SOURCE_DIR}/res/icon.svg
     DESTINATION ${share}/icons/hicolor/scalable/apps RENAME ${ID}.svg)
+  install(FILES ${dir}/${NAME}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${dir}/copyright ${dir}/changelog.gz DESTINATION ${share}/doc/${NAME})
 
   set(ZEMBLO_PACKAGE_NAME "${NAME}" PARENT_SCOPE)

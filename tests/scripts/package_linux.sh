@@ -47,7 +47,7 @@ dpkg-deb -x "$deb" "$work/root"
 id=$(basename "$(ls "$work"/root/usr/share/applications/*.desktop)" .desktop)
 expected=("usr/bin/$name" "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"
   "usr/share/icons/hicolor/scalable/apps/$id.svg"
-  "usr/share/doc/$name/changelog.gz" "usr/share/doc/$name/copyright")
+  "usr/share/doc/$name/changelog.gz" "usr/share/doc/$name/copyright" "usr/share/man/man1/$name.1.gz")
 for s in 16 24 32 48 64 128 256 512; do expected+=("usr/share/icons/hicolor/${s}x$s/apps/$id.png"); done
 (cd "$work/root" && find . -type f -printf '%P\n' | sort) >"$work/files"
 printf '%s\n' "${expected[@]}" | sort >"$work/expected"
