@@ -40,9 +40,8 @@ void setWindowIdentity(SDL_Window* w, std::string_view windowClass) {
   }
   std::vector<unsigned long> icon = netWmIcon();
   if (!icon.empty())
-    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
-                    int(icon.size()));
+    XChangeProperty(d, win, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(icon.data()), int(icon.size()));
   XFlush(d);
 }
 

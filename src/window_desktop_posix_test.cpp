@@ -1,6 +1,6 @@
-#include "window_desktop.h"
-
 #include <gtest/gtest.h>
+
+#include "window_desktop.h"
 
 // The icon's value, read back picture by picture: the sizes drawn at build
 // time, smallest first, each a square of straight (not premultiplied) ARGB.
