@@ -15,6 +15,7 @@ tools=$work/tools    # first on Wine's search path: probe.exe, stand-ins
 shots=$WIN_BUILD/wine-whole-shots
 figures=$WIN_BUILD/wine-whole-figures.txt
 mkdir -p "$gates" "$tools" "$shots"
+rm -f "$shots/failed-$(basename "$0" .sh).png"
 cp "$WIN_BUILD/probe.exe" "$tools/"
 
 # The form of a Z: path from Wine on this side.
@@ -119,4 +120,14 @@ since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 figure() {
   echo "figure: $*"
   echo "$(date -u +%FT%TZ) $*" >>"$figures"
+}
+
+# A failure also shows the build logs and keeps the whole screen
+# (tests/scripts/lib/xvfb.sh) as it was, in $shots/failed-SCRIPT.png.
+eval "base_$(declare -f fail)"
+fail() {
+  [ -e "$work/Xvfb_screen0" ] && python3 "$SRC/tests/windows/window_png.py" "$work/Xvfb_screen0" \
+    0 0 1280 800 "$shots/failed-$(basename "$0" .sh).png" 2>/dev/null || true
+  find "$work" -path '*/logs/*.log' -exec sh -c 'echo "--- $1"; cat -A "$1"' _ {} \; >&2
+  base_fail "$@"
 }
