@@ -50,7 +50,7 @@ for mode in exit3 topbit empty; do
   first=0
   n=$((n + 1))
   line=$(setup_line $n 600)
-  [[ $line == "${reasons[$mode]} (its output: "* ]] || fail "$mode: $line"
+  [[ $line == *" ${reasons[$mode]} (its output: "* ]] || fail "$mode: $line"
   log=$(unixpath "$(log_of "$line")")
   code=${line#*setup exit }
   grep -qxF "[1/3] Checking the game" "$log" || fail "$mode: the setup's line is not in $log"
