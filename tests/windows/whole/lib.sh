@@ -102,8 +102,9 @@ build_log() {
 }
 
 # The Wine processes of the setup's tree still running (the setup's cmd and
-# every probe.exe it started), one "PID COMMAND" a line.
-setup_tree() { pgrep -af 'setup\.cmd|probe\.exe (tree|middle|leaf)' || true; }
+# every probe it started: cmd starts "probe tree", which starts
+# "PATH\probe.exe middle" and that "PATH\probe.exe leaf"), one "PID COMMAND" a line.
+setup_tree() { pgrep -af 'setup\.cmd|probe(\.exe)? (tree|middle|leaf)' || true; }
 tree_gone() { [ -z "$(setup_tree)" ]; }
 leaf_runs() { pgrep -f 'probe\.exe leaf' >/dev/null; }
 
