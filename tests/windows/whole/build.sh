@@ -7,8 +7,9 @@
 # game folder and the targets, its progress lines moving the bar (pictures in
 # wine-whole-shots/). Then the build log (header with the Windows folders, the
 # setup's lines in order, trailer), the state file under %APPDATA% with its
-# backslashes escaped, the done screen with one Play button per .cmd launcher,
-# and Play running the launcher.
+# backslashes escaped, the done screen with one Play button per .cmd launcher
+# (none for a text file that matches the play pattern too), and Play running
+# the launcher.
 source "$(dirname "$0")/lib.sh"
 start_window_server
 serve
@@ -49,7 +50,8 @@ line=$(setup_line 1 600)
 log=$(unixpath "$(log_of "$line")")
 expect_pixel 40 225 $ACCENT "first Play button" 300
 expect_pixel 40 297 $ACCENT "second Play button"
-expect_pixel 40 369 $BG "no third Play button"
+expect_pixel 40 369 $BG "no Play button for Notes (zemblo).txt"
+[ -f "$build/Notes (zemblo).txt" ] || fail "the setup left no notes"
 shot done
 
 # Unpacked with Windows paths; the assets' working copy untouched.
