@@ -42,34 +42,54 @@ bool announced(const std::deque<std::string>& lines) {
   return false;
 }
 
+// Starts a build in a new App and takes the lock as soon as the task has
+// announced the setup command (it writes that line just before it starts the
+// setup); the task then waits for the lock where it records the process id.
+std::unique_ptr<App> buildAndHold(const std::string& game, std::unique_lock<std::mutex>& l) {
+  auto made = newApp(false);
+  EXPECT_FALSE(made.err) << made.err.text();
+  if (made.err) return nullptr;
+  std::unique_ptr<App> app = std::move(made.value);
+  app->load(flooding());
+  app->st.Game = game;
+  // A working copy is there already, so nothing is downloaded.
+  EXPECT_FALSE(paths::mkdirAll(paths::join(app->repoDir(), ".git")));
+  app->build();
+  l = std::unique_lock<std::mutex>(app->mu, std::defer_lock);
+  auto deadline = std::chrono::steady_clock::now() + 120s;
+  for (;;) {
+    l.lock();
+    if (announced(app->lines)) return app;
+    l.unlock();
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the setup was never announced";
+      l = {};
+      return nullptr;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+}
+
 }  // namespace
 
 TEST(WholeBuild, ACancelWhileTheSetupStartsNeverHangsTheBuildTask) {
   IsolatedHome h;
-  auto made = newApp(false);
-  ASSERT_FALSE(made.err) << made.err.text();
-  std::unique_ptr<App> app = std::move(made.value);
   h.dir.write("game/cs.exe", "");
-  app->load(flooding());
-  app->st.Game = h.dir / "game";
-  // A working copy is there already, so nothing is downloaded.
-  ASSERT_FALSE(paths::mkdirAll(paths::join(app->repoDir(), ".git")));
-  app->build();
-
-  // The lock is taken as soon as the command is announced (the task writes that
-  // line just before it starts the setup) and held while the setup starts and
-  // fills its console: the task waits for the lock where it would record the
-  // process id.
-  std::unique_lock<std::mutex> l(app->mu, std::defer_lock);
-  auto deadline = std::chrono::steady_clock::now() + 120s;
-  for (;;) {
-    l.lock();
-    if (announced(app->lines)) break;
+  std::unique_ptr<App> app;
+  std::unique_lock<std::mutex> l;
+  for (int attempt = 1;; attempt++) {
+    app = buildAndHold(h.dir / "game", l);
+    ASSERT_TRUE(app);
+    if (app->pid == 0) break;
+    // The task recorded the process id before the lock was taken: an ordinary
+    // cancel, and another try.
     l.unlock();
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the setup was never announced";
-    std::this_thread::sleep_for(1ms);
+    l = {};
+    app->cancel();
+    app.reset();  // waits for the kill and the task
+    ASSERT_LT(attempt, 5) << "the setup's process id was recorded before the cancel, five times";
   }
-  ASSERT_EQ(app->pid, 0) << "the setup's process id was recorded before the cancel could land";
+  // The setup fills its console meanwhile.
   std::this_thread::sleep_for(3s);
   // What cancel does under the lock; with no process id it kills nothing itself.
   app->scr = scStart;
@@ -89,8 +109,10 @@ TEST(WholeBuild, ACancelWhileTheSetupStartsNeverHangsTheBuildTask) {
     std::fflush(stderr);
     std::_Exit(1);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("the build task ended %.1f s after the cancel\n", seconds);
   std::string log = slurp(logPath());
-  EXPECT_NE(log.find("setup exit -2: "), std::string::npos) << log;
+  std::string last = log.substr(log.rfind('\n', log.size() - 2) + 1);
+  EXPECT_NE(last.find(" setup exit -2: "), std::string::npos) << log;
 }

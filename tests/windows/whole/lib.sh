@@ -101,12 +101,16 @@ build_log() {
   unixpath "$(log_of "$line")"
 }
 
-# The Wine processes of the setup's tree still running (the setup's cmd and
-# every probe it started: cmd starts "probe tree", which starts
-# "PATH\probe.exe middle" and that "PATH\probe.exe leaf"), one "PID COMMAND" a line.
-setup_tree() { pgrep -af 'setup\.cmd|probe(\.exe)? (tree|middle|leaf)' || true; }
+# The Wine processes of this script's setup tree still running, one "PID
+# COMMAND" a line: the setup's cmd (its game folder is here), the "probe tree"
+# that it starts (with the gates' folder as a mark), and the "PATH\probe.exe
+# middle" and "PATH\probe.exe leaf" started from this script's tools folder.
+# Processes of other Wine tests on the same machine are not counted.
+setup_tree() {
+  pgrep -af 'setup\.cmd|probe(\.exe)? (tree|middle|leaf)' | grep -F "$(winpath "$work")" || true
+}
 tree_gone() { [ -z "$(setup_tree)" ]; }
-leaf_runs() { pgrep -f 'probe\.exe leaf' >/dev/null; }
+leaf_runs() { setup_tree | grep -q 'probe\.exe leaf'; }
 
 # Keeps the window as it is now: shot NAME saves $shots/NAME.png.
 shot() {
