@@ -235,6 +235,9 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   }
   if (stopped) {  // cancelled while the setup was being started
     killTree(proc->Pid);
+    // What it printed before the kill is read and dropped: a pseudo console
+    // closes only once its output has been taken, and Wait waits for that.
+    pumpOutput(*proc, [](std::string_view) {});
     proc->Wait();
     return {};
   }

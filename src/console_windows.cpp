@@ -46,5 +46,7 @@ void consoleForSetup() {
   std::call_once(once, [] {
     FreeConsole();
     AllocConsole();
+    // Wine shows the new console in a window of its own, over the installer's.
+    if (HWND w = GetConsoleWindow()) ShowWindow(w, SW_HIDE);
   });
 }

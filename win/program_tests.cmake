@@ -27,3 +27,32 @@ foreach(s ${PROGRAM_SCRIPTS})
   set_tests_properties(program.${n} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
     ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
 endforeach()
+
+# Whole builds under Wine, driven through the window as a player would
+# (tests/windows/whole/, label wine-whole): an installer whose Windows setup is
+# a cmd script of the test project, since Wine's PowerShell is a stub (the
+# players' manifest keeps its PowerShell setup); the stand-in that takes the
+# place of PowerShell or taskkill on the search path and records how it was
+# started; and a test of the build task on the system itself.
+set(WN_COMMIT "3333333333333333333333333333333333333333")  # also in tests/windows/whole/lib.sh
+zemblo_installer(zemblo-wine-build
+  MANIFEST "${CMAKE_SOURCE_DIR}/tests/fixtures/wine_build.json"
+  CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
+  VERSION "dev" COMMIT "${WN_COMMIT}" ALL "false")
+add_executable(stand-in helpers/stand_in.cpp)
+target_link_libraries(stand-in PRIVATE shell32)
+
+file(GLOB WHOLE_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/whole/*.sh)
+list(FILTER WHOLE_SCRIPTS EXCLUDE REGEX "/lib\\.sh$")
+foreach(s ${WHOLE_SCRIPTS})
+  get_filename_component(n ${s} NAME_WE)
+  add_test(NAME whole.${n} COMMAND bash ${s})
+  set_tests_properties(whole.${n} PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE LABELS wine-whole
+    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
+endforeach()
+
+file(GLOB WHOLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp)
+add_executable(whole_tests ${WHOLE_TESTS})
+target_link_libraries(whole_tests PRIVATE zemblo_core test_data zemblo_fonts test_support)
+gtest_discover_tests(whole_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+  PROPERTIES TIMEOUT 200 RUN_SERIAL TRUE LABELS wine-whole)

@@ -28,15 +28,6 @@ gate=$work/gate
 start_app zemblo-build-window WB_GATE="$gate" WB_STATE="$work/state"
 find_window zemblo-installer-wb-zemblo "Window Build Test ${DASH} zemblo installer dev"
 
-# Whether the launcher log has at least $1 setup lines.
-has_ends() { [ "$(grep -c "setup exit" "$launcher_log" 2>/dev/null || true)" -ge "$1" ] 2>/dev/null; }
-# Waits for the launcher log's setup line number $1 and prints it.
-setup_line() {
-  within 200 has_ends "$1" || fail "no setup line $1 in the launcher log"
-  grep "setup exit" "$launcher_log" | sed -n "$1p"
-}
-# The build log named in a launcher-log line.
-log_of() { sed -n 's/.*(its output: \(.*\))$/\1/p' <<<"$1"; }
 setup_runs() { test -s "$work/state/setup.pid"; }
 
 # 1. A whole build: start screen, progress screen, done screen.

@@ -9,6 +9,8 @@
 //                        as its exit code: the leaf's parent is gone
 //   probe chain          starts "probe leaf", prints "leaf PID" and waits for it
 //   probe leaf           waits (two minutes at most)
+//   probe wait FILE      waits until FILE exists (two minutes at most); exit code 1
+//                        when it never came
 #include <windows.h>
 // shellapi.h builds on windows.h.
 #include <shellapi.h>
@@ -98,6 +100,13 @@ int main() {
   if (role == L"middle") {
     HANDLE leaf = nullptr;
     return int(startSelf(L"leaf", &leaf));
+  }
+  if (role == L"wait" && argc > 2) {
+    for (int i = 0; i < 1200; i++) {
+      if (GetFileAttributesW(argv[2]) != INVALID_FILE_ATTRIBUTES) return 0;
+      Sleep(100);
+    }
+    return 1;
   }
   if (role == L"leaf") {
     Sleep(120000);

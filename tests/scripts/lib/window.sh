@@ -44,6 +44,18 @@ start_project_host() {
   start_host --archive quarnvale/wb-zemblo "$COMMIT" "$dir" "wb-zemblo-$COMMIT" "$@"
 }
 
+# The ends of builds in the launcher log ($launcher_log, set by the script).
+# Whether it has at least $1 setup lines.
+has_ends() { [ "$(grep -c "setup exit" "$launcher_log" 2>/dev/null || true)" -ge "$1" ] 2>/dev/null; }
+# Waits (TENTHS, 20 seconds by default) for the launcher log's setup line number
+# $1 and prints it: setup_line N [TENTHS].
+setup_line() {
+  within "${2:-200}" has_ends "$1" || fail "no setup line $1 in the launcher log"
+  grep "setup exit" "$launcher_log" | sed -n "$1p"
+}
+# The build log named in a launcher-log line.
+log_of() { sed -n 's/.*(its output: \(.*\))$/\1/p' <<<"$1"; }
+
 # Starts Xvfb on a display of its own choosing; sets DISPLAY.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 start_window_server() {
