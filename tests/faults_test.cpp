@@ -368,7 +368,7 @@ TEST_F(FaultsFlood, AGigabyteOfOutputInBoundedMemoryAndAWholeLog) {
   f.seekg(-64, std::ios::end);
   std::string end(64, '\0');
   f.read(end.data(), 64);
-  EXPECT_TRUE(std::regex_search(end, std::regex("\n== exit code 0 after \\d+s\n$"))) << end;
+  EXPECT_TRUE(std::regex_search(end, std::regex("\n== exit code 0 after (\\d+h)?(\\d+m)?\\d+s\n$"))) << end;
 }
 
 }  // namespace
