@@ -153,9 +153,11 @@ TEST_F(Loop, AQueuedActionWakesTheSleeper) {
   sleeper.waitForInput();  // returns at once: the wake came first
 }
 
-// SIGTERM wakes a sleeping loop and is a close request (in a child process: the
-// stop flag stays raised for good).
+// SIGTERM wakes a sleeping loop and is a close request (in a child process of
+// its own, started afresh: the stop flag stays raised for good, and the signal
+// watcher's thread must be the child's).
 TEST(LoopDeathTest, AStopSignalWakesTheSleeper) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         watchSignals();
