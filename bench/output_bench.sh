@@ -38,6 +38,7 @@ for i in $(seq "$RUNS"); do
   within 600 test -s "$work/state/start" || fail "the setup did not start"
   until [ "$(ends)" -ge 1 ]; do sleep 0.01; done
   e=$(now)
+  cpu=$(cpu_of "$app")
   grep -q "setup exit 0" "$home/.config/zemblo-launcher/launcher.log" || fail "the setup failed"
   ours=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
   kill "$app"
@@ -47,7 +48,8 @@ for i in $(seq "$RUNS"); do
   (cd "$work/project" && BENCH_STATE="$work/state" script -qfec "sh setup.sh" /dev/null >/dev/null)
   e=$(now)
   theirs=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
-  echo "$ours $theirs" | tee -a "$work/times" | awk '{ printf "  run: installer %.2f s, script %.2f s\n", $1, $2 }'
+  echo "$ours $theirs $cpu" | tee -a "$work/times" |
+    awk '{ printf "  run: installer %.2f s (its CPU %.2f s in all), script %.2f s\n", $1, $3, $2 }'
 done
 o=$(awk '{ print $1 }' "$work/times" | median)
 t=$(awk '{ print $2 }' "$work/times" | median)

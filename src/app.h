@@ -164,6 +164,7 @@ struct App {
   std::string newURL;
   std::vector<std::function<void()>> later;
   std::string pending;  // bytes of a UTF-8 character split between two chunks of output
+  std::string backlog;  // build task only: output that came while drawing held mu
 
   std::string logPath;  // the current build log; frame loop only
   std::vector<std::string> launchers;
@@ -257,8 +258,12 @@ struct App {
   void killOff(long long p);
   // Waits for the kills that killOff started.
   void awaitKills() { kills.joinAll(); }
+  // Appends build output to the log and the screen lines; never waits for mu
+  // (text that finds it taken goes in with the next call).
   void out(std::string_view s, std::FILE* logf);
-  // Ends the output: bytes of an unfinished character become U+FFFD.
+  void addOut(std::string_view s);  // with mu held
+  // Ends the output: what waits goes in, bytes of an unfinished character become
+  // U+FFFD. Waits for mu.
   void endOut();
 
   // --- playing and shortcuts ---------------------------------------------------

@@ -80,9 +80,9 @@ TEST(Pump, AnUnendedCommandIsNotHeldForever) {
   EXPECT_EQ(all.substr(all.size() - 2), "b\n");
 }
 
-// The whole loop: a reader thread, reads that pile up faster than a slow sink
-// takes them (more than the queue holds), pieces cut inside escape sequences.
-// Every byte arrives, in order, cleaned as one text, before pumpOutput returns.
+// The whole loop, with a sink that is slow now and then and pieces cut inside
+// escape sequences and between CR and LF: every byte arrives, in order, cleaned
+// as one text, before pumpOutput returns.
 TEST(Pump, EveryByteReachesTheSinkInOrderBeforeItReturns) {
   std::vector<std::string> pieces;
   std::string whole;
