@@ -1,9 +1,7 @@
-// The build task's output loop: a reader thread does nothing but read the
-// setup's console output, in reads as large as the console gives, into a queue;
-// the caller's thread takes from the queue in batches, cleans each batch of
-// escape sequences and hands it on. So the reader never waits for the sink (and
-// for the lock the sink takes, which drawing holds): the console drains as fast
-// as the setup writes, and the sink's work runs beside it on the other core.
+// The build task's output loop: the setup's console output read to its end in
+// reads as large as the console gives, each cleaned of escape sequences and
+// handed on at once (the sink, App::out, never waits for the lock that drawing
+// holds, so the reader never does either).
 //
 // Pieces are cut wherever a read happens to end, which can split a carriage
 // return from its line feed ("\r" | "\n") or an escape sequence in two. Cleaned
@@ -33,8 +31,7 @@ class OutputCleaner {
 };
 
 // Reads p until the end of its output (or a read error) and hands every cleaned
-// piece that is not empty to sink, on the calling thread; returns once every byte
-// read has been through sink.
+// piece that is not empty to sink; returns once every byte read has been through sink.
 void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink);
 
 // How many bytes at the end of s are held back: from a carriage return followed

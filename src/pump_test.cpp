@@ -80,9 +80,8 @@ TEST(Pump, AnUnendedCommandIsNotHeldForever) {
   EXPECT_EQ(all.substr(all.size() - 2), "b\n");
 }
 
-// The whole loop: a reader thread, reads that pile up faster than a sink that is
-// slow now and then takes them (more than the queue holds), pieces cut inside
-// escape sequences and between CR and LF. Every byte arrives, in order, cleaned
+// The whole loop, with a sink that is slow now and then and pieces cut inside
+// escape sequences and between CR and LF: every byte arrives, in order, cleaned
 // as one text, before pumpOutput returns.
 TEST(Pump, EveryByteReachesTheSinkInOrderBeforeItReturns) {
   std::vector<std::string> pieces;
