@@ -115,7 +115,11 @@ void endLine(App& a, size_t from) {
     a.stopNote.text.clear();
   }
   const std::string& line = a.lines.back();
-  if (line.find('[') != std::string::npos) {
+  // Most lines cannot be progress lines: the trimmed line must start with "[" and
+  // a digit. Only those are trimmed and matched.
+  size_t open = line.find('[');
+  if (open != std::string::npos && open + 1 < line.size() && line[open + 1] >= '0' &&
+      line[open + 1] <= '9' && text::trim(std::string_view(line).substr(0, open)).empty()) {
     std::string t = text::trim(line);
     re2::StringPiece step, steps, what;
     if (RE2::PartialMatch(t, stepRe, &step, &steps, &what)) {
