@@ -53,5 +53,7 @@ for i in $(seq "$RUNS"); do
 done
 o=$(awk '{ print $1 }' "$work/times" | median)
 t=$(awk '{ print $2 }' "$work/times" | median)
+r=$(awk '{ print $1 / $2 }' "$work/times" | median)
 echo "$MB MB of setup output through the pty, median of $RUNS runs:"
-awk -v o="$o" -v t="$t" 'BEGIN { printf "  installer %.2f s, script -qfec %.2f s: %.2fx\n", o, t, o / t }'
+awk -v o="$o" -v t="$t" -v r="$r" 'BEGIN {
+  printf "  installer %.2f s, script -qfec %.2f s; the installer takes %.2fx as long (median of the runs\x27 own ratios)\n", o, t, r }'
