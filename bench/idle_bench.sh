@@ -1,35 +1,33 @@
 #!/bin/bash
-# The window idling on the start screen under Xvfb: CPU time over 10 seconds
-# (from /proc/PID/stat) and the resident memory afterwards. PAD=1 plugs in a
-# virtual game controller (SDL's virtual joystick) once the window is up.
-#   BUILD=build [PAD=1] bench/idle_bench.sh [seconds]
-set -euo pipefail
-BUILD=${BUILD:-build}
-BIN=${BIN:-$BUILD/zemblo-installer}
+# The installer idling on its start screen under Xvfb, its update check done: CPU
+# over SECS seconds (from /proc/PID/stat, the program and the X server apart) and
+# the resident memory afterwards, with /proc/PID/smaps_rollup's split. Runs RUNS
+# times and prints the medians. PAD=1 plugs in a virtual game controller (SDL's
+# virtual joystick) once the window is up.
+#   bench/idle_bench.sh [secs [runs]]      (BIN, BUILD: see bench/lib.sh)
+source "$(dirname "$0")/lib.sh"
 SECS=${1:-10}
-work=$(mktemp -d)
-app="" xvfb=""
-trap 'kill $app $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-
-. "$(dirname "$0")/../tests/scripts/lib/xvfb.sh"
-start_xvfb "$work"
-xvfb=$XVFB_PID
-
-mkdir -p "$work/home" "$work/tmp"
-HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" \
-  ZEMBLO_VIRTUAL_PAD="${PAD:-0}" "$BIN" >/dev/null 2>&1 &
-app=$!
-sleep 2  # start-up done, the first frames drawn
-
-ticks() { awk '{print $14 + $15}' /proc/$app/stat; }
-hz=$(getconf CLK_TCK)
-t0=$(ticks)
-s0=$(date +%s.%N)
-sleep "$SECS"
-t1=$(ticks)
-s1=$(date +%s.%N)
-rss=$(awk '/VmRSS/ {print $2}' /proc/$app/status)
-awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s0="$s0" -v s1="$s1" -v rss="$rss" 'BEGIN {
-  cpu = (b - a) / hz; wall = s1 - s0;
-  printf "idle: %.2f s CPU in %.1f s = %.2f%% of one core; resident memory %.1f MB\n",
-    cpu, wall, 100 * cpu / wall, rss / 1024 }'
+RUNS=${2:-3}
+mkdir -p "$work/project"
+: >"$work/project/setup.sh"
+start_bench_host "$work/project"
+start_window_server
+machine_load
+for i in $(seq "$RUNS"); do
+  rm -rf "$work/home"
+  ZEMBLO_VIRTUAL_PAD="${PAD:-0}" start_bench_app
+  sleep 3  # start-up, the update check and the first frames done
+  a0=$(cpu_of "$app") x0=$(cpu_of "$XVFB_PID") s0=$(now)
+  sleep "$SECS"
+  a1=$(cpu_of "$app") x1=$(cpu_of "$XVFB_PID") s1=$(now)
+  rss=$(awk '/^Rss:/ { print $2 }' "/proc/$app/smaps_rollup")
+  echo "$(percent "$a0" "$a1" "$s0" "$s1") $(percent "$x0" "$x1" "$s0" "$s1") $rss" >>"$work/idle"
+  [ "$i" = "$RUNS" ] && grep -E '^(Rss|Pss_Anon|Pss_File|Pss_Shmem|Anonymous):' "/proc/$app/smaps_rollup" |
+    awk '{ printf "  last run, %s %.1f MiB\n", $1, $2 / 1024 }'
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+done
+echo "idle start screen, $SECS s, median of $RUNS runs:"
+echo "  program CPU:  $(awk '{ print $1 }' "$work/idle" | median)% of one core"
+echo "  X server CPU: $(awk '{ print $2 }' "$work/idle" | median)% of one core"
+echo "  resident memory: $(awk '{ print $3 }' "$work/idle" | median | awk '{ printf "%.1f", $1 / 1024 }') MiB"

@@ -5,13 +5,14 @@
 #include <system_error>
 
 #include "embedded.h"
+#include "frame_loop.h"
 #include "paths.h"
 #include "term.h"
 #include "text.h"
 #include "wildcard.h"
 
 // Made by the canvas from the embedded TrueType data.
-Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf);
+Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf);
 
 App::App() : commit(embedded::commit()), killTree(term::Kill) {}
 
@@ -111,8 +112,20 @@ std::pair<int, int> App::Layout(int outsideW, int outsideH) {
 }
 
 void App::post(std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> l(mu);
+    later.push_back(std::move(fn));
+  }
+  wakeLoop();
+}
+
+bool App::still() {
+  if (moving || !shots.empty() || quitting || !navQueue.empty()) return false;
+  // Tasks first: one that queues an action and ends is then seen either running
+  // or with its action in the queue.
+  if (!tasks.idle() || !kills.idle()) return false;
   std::lock_guard<std::mutex> l(mu);
-  later.push_back(std::move(fn));
+  return later.empty();
 }
 
 bool App::Update() {
@@ -175,7 +188,7 @@ Result<std::unique_ptr<App>> newApp(bool allGames) {
   Result<std::unique_ptr<App>> r;
   auto a = std::make_unique<App>();
   for (int i = 0; i < 3; i++) {
-    auto src = makeFaceSource(embedded::font(i));
+    auto src = makeEmbeddedFaceSource(embedded::font(i));
     if (src.err) {
       r.err = src.err;
       return r;

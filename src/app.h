@@ -130,6 +130,9 @@ struct App {
   std::vector<hit> hits;
   std::vector<hit> nextHits;
   bool hover = false;
+  // The frame drew something that changes with time alone (the tick count or the
+  // clock): the loop must keep ticking to show it. Reset by every frame.
+  bool moving = false;
   // Keyboard and gamepad focus (frame loop only): shown from the first key to the
   // next mouse move; the item is named by its rectangle on the screen it is on.
   bool keyed = false;
@@ -161,6 +164,7 @@ struct App {
   std::string newURL;
   std::vector<std::function<void()>> later;
   std::string pending;  // bytes of a UTF-8 character split between two chunks of output
+  std::string backlog;  // build task only: output that came while drawing held mu
 
   std::string logPath;  // the current build log; frame loop only
   std::vector<std::string> launchers;
@@ -196,8 +200,11 @@ struct App {
   std::pair<int, int> Layout(int outsideW, int outsideH);
   // Runs one tick; returns false when the program should end.
   bool Update();
-  // Appends an action for the frame loop (any thread).
+  // Appends an action for the frame loop (any thread) and wakes the loop.
   void post(std::function<void()> fn);
+  // Nothing on the screen can change without input: the last frame showed nothing
+  // that moves, no background task runs, no action or key waits, no tour runs.
+  bool still();
   // Applies one key or gamepad button to the last drawn frame; true when it ran an
   // action (the rest of the input then waits for a frame of what it did).
   bool navigate(nav n);
@@ -251,8 +258,12 @@ struct App {
   void killOff(long long p);
   // Waits for the kills that killOff started.
   void awaitKills() { kills.joinAll(); }
+  // Appends build output to the log and the screen lines; never waits for mu
+  // (text that finds it taken goes in with the next call).
   void out(std::string_view s, std::FILE* logf);
-  // Ends the output: bytes of an unfinished character become U+FFFD.
+  void addOut(std::string_view s);  // with mu held
+  // Ends the output: what waits goes in, bytes of an unfinished character become
+  // U+FFFD. Waits for mu.
   void endOut();
 
   // --- playing and shortcuts ---------------------------------------------------

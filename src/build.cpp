@@ -29,6 +29,7 @@
 #include "build_log.h"
 #include "console.h"
 #include "fetch.h"
+#include "frame_loop.h"
 #include "log.h"
 #include "outfile.h"
 #include "paths.h"
@@ -178,6 +179,7 @@ void App::build() {
       buildEnd end = runBuild(*job, log->get());
       endOut();
       finish(*job, end, log->release());
+      wakeLoop();  // finish queued the screen change
     });
   } catch (const std::system_error& e) {
     // No thread for the build: it ends here, on the failure screen.

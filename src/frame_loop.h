@@ -5,26 +5,38 @@
 #include <chrono>
 
 #include "app.h"
+#include "stop_signal.h"
 
 class Canvas;
 
 struct Port : Host {
   using Clock = std::chrono::steady_clock;
+  // The time the loop keeps its schedule by.
+  virtual Clock::time_point now() { return Clock::now(); }
   // Handles input until the deadline; sleeps while nothing happens.
   virtual void waitUntil(Clock::time_point deadline) = 0;
-  // Shows the canvas's image (called only when it was painted anew).
+  // Nothing on the screen can change by itself: sleeps until input arrives or
+  // wakeLoop is called (a wake since the last wait returns at once).
+  virtual void waitForInput() = 0;
+  // Points the canvas at the image the frame is painted into, w by h pixels.
+  virtual void bind(Canvas& c, int w, int h);
+  // Shows what the canvas painted (called only when it painted): its damage.
   virtual void present(const Canvas& c) = 0;
   // The tick's input has been used: forget the clicks.
   virtual void endTick() = 0;
 };
 
 // Runs ticks 30 times a second until Update asks to stop: Layout, Update, Draw;
-// a frame that did not change is neither painted nor presented.
+// a frame paints and presents only what changed. While nothing can change (an
+// unchanged frame, nothing moving on it, no background task) it sleeps until
+// input or a wake instead of ticking.
 void runTicks(App& app, Port& port);
 
-// True once SIGINT or SIGTERM arrived (after watchSignals).
-bool stopSignalled();
-void watchSignals();
+// Wakes a loop sleeping in waitForInput; any thread. Background tasks do this
+// when they queue an action, the stop-signal watcher when a signal arrives.
+void wakeLoop();
+// How the window is woken besides (an event pushed to its queue); null: none.
+void setWaker(void (*fn)());
 
 // The loop without a window (screenshot tour with no display): scale 1, no
 // cursor, no clicks, nothing to show the frames on.
@@ -37,6 +49,10 @@ class HeadlessPort : public Port {
   void setTitle(const std::string&) override {}
   double scale() override { return 1; }
   void waitUntil(Clock::time_point deadline) override;
+  void waitForInput() override;
   void present(const Canvas&) override {}
   void endTick() override {}
+
+ private:
+  uint64_t seen_ = 0;  // wakes already slept through
 };

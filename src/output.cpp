@@ -115,7 +115,11 @@ void endLine(App& a, size_t from) {
     a.stopNote.text.clear();
   }
   const std::string& line = a.lines.back();
-  if (line.find('[') != std::string::npos) {
+  // Most lines cannot be progress lines: the trimmed line must start with "[" and
+  // a digit. Only those are trimmed and matched.
+  size_t open = line.find('[');
+  if (open != std::string::npos && open + 1 < line.size() && line[open + 1] >= '0' &&
+      line[open + 1] <= '9' && text::trim(std::string_view(line).substr(0, open)).empty()) {
     std::string t = text::trim(line);
     re2::StringPiece step, steps, what;
     if (RE2::PartialMatch(t, stepRe, &step, &steps, &what)) {
@@ -179,12 +183,25 @@ void addLines(App& a, std::string_view s) {
 
 void App::out(std::string_view s, std::FILE* logf) {
   if (logf) writeTranscript(logf, s);
-  std::lock_guard<std::mutex> l(mu);
+  // The reader never waits for drawing, which holds the lock for a frame: the
+  // text waits in the backlog and goes in with the next piece (or at endOut).
+  std::unique_lock<std::mutex> l(mu, std::try_to_lock);
+  if (!l.owns_lock()) {
+    backlog.append(s);
+    return;
+  }
+  addOut(s);
+}
+
+// Adds what waits (a split character, then the backlog) and s to the screen
+// lines; called with mu held.
+void App::addOut(std::string_view s) {
   std::string joined;
-  if (!pending.empty()) {
-    joined = pending;
+  if (!pending.empty() || !backlog.empty()) {
+    joined = pending + backlog;
     joined.append(s);
     pending.clear();
+    backlog.clear();
     s = joined;
   }
   addLines(*this, s);
@@ -197,6 +214,7 @@ void App::out(std::string_view s, std::FILE* logf) {
 
 void App::endOut() {
   std::lock_guard<std::mutex> l(mu);
+  addOut("");
   size_t from = lines.back().size();
   for (size_t i = 0; i < pending.size(); i++) lines.back().append(replacement);
   pending.clear();

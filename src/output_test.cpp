@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "app.h"
 #include "build_log.h"
@@ -168,6 +171,43 @@ TEST_F(Out, ALongLineKeepsItsFirstAndLast4096CharactersAndTheLogEveryByte) {
   std::string short_(8192, 'x');
   a.out("\n" + short_ + "\n", nullptr);
   EXPECT_EQ(a.lines[2], short_);
+}
+
+// Output that arrives while drawing holds the lock goes to the log at once and
+// into the screen lines with the next piece, in order; endOut takes in what is
+// still waiting. The writer never waits for the lock.
+TEST_F(Out, OutputWhileDrawingHoldsTheLockWaitsForTheNextPiece) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool held = false, release = false;
+  std::thread drawing([&] {
+    std::lock_guard<std::mutex> frame(a.mu);
+    std::unique_lock<std::mutex> l(m);
+    held = true;
+    cv.notify_all();
+    cv.wait(l, [&] { return release; });
+  });
+  {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return held; });
+  }
+  a.out("[1/2] first\nsec", log.get());  // returns although the lock is taken
+  a.out("ond \xc3", log.get());
+  EXPECT_EQ(logText(), "[1/2] first\nsecond \xc3");
+  {
+    std::lock_guard<std::mutex> l(m);
+    release = true;
+  }
+  cv.notify_all();
+  drawing.join();
+  EXPECT_EQ(a.lines, (Lines{""}));
+  a.out("\xa9!\n[2/2] third", log.get());
+  EXPECT_EQ(a.lines, (Lines{"[1/2] first", "second \u00e9!", "[2/2] third"}));
+  EXPECT_EQ(a.step, 1);
+  a.backlog = "\nlast";  // as if the last piece had found the lock taken
+  a.endOut();
+  EXPECT_EQ(a.lines, (Lines{"[1/2] first", "second \u00e9!", "[2/2] third", "last"}));
+  EXPECT_EQ(a.step, 2);
 }
 
 }  // namespace

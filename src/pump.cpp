@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr size_t pieceSize = 4096;
+// One read asks for as much as the console may hold: a pty gives a few
+// kilobytes at a time, a pipe more. The work per read is bounded by it.
+constexpr size_t readSize = 64 * 1024;
 // A longer unfinished sequence (an operating-system command with no end in
 // sight) is not held: it goes out as it is.
 constexpr size_t maxHeld = 1024;
@@ -67,23 +69,28 @@ size_t heldTail(std::string_view s) {
   return 0;
 }
 
+std::string OutputCleaner::add(std::string_view piece) {
+  carry_ += piece;
+  size_t keep = heldTail(carry_);
+  if (keep > maxHeld) keep = 0;
+  std::string clean = term::Clean(std::string_view(carry_).substr(0, carry_.size() - keep));
+  carry_.erase(0, carry_.size() - keep);
+  return clean;
+}
+
+std::string OutputCleaner::end() {
+  std::string clean = term::Clean(carry_);
+  carry_.clear();
+  return clean;
+}
+
 void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink) {
-  auto give = [&sink](std::string_view raw) {
-    std::string clean = term::Clean(raw);
+  OutputCleaner cleaner;
+  auto give = [&sink](const std::string& clean) {
     if (!clean.empty()) sink(clean);
   };
-  std::string carry;
-  char buf[pieceSize];
-  for (;;) {
-    long n = p.Read(buf, sizeof buf);
-    if (n > 0) {
-      carry.append(buf, size_t(n));
-      size_t keep = heldTail(carry);
-      if (keep > maxHeld) keep = 0;
-      give(std::string_view(carry).substr(0, carry.size() - keep));
-      carry.erase(0, carry.size() - keep);
-    }
-    if (n <= 0) break;
-  }
-  if (!carry.empty()) give(carry);
+  std::string buf(readSize, '\0');
+  for (long n; (n = p.Read(buf.data(), buf.size())) > 0;)
+    give(cleaner.add(std::string_view(buf.data(), size_t(n))));
+  give(cleaner.end());
 }

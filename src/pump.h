@@ -1,5 +1,7 @@
 // The build task's output loop: the setup's console output read to its end in
-// pieces of up to 4096 bytes, each cleaned of escape sequences.
+// reads as large as the console gives, each cleaned of escape sequences and
+// handed on at once (the sink, App::out, never waits for the lock that drawing
+// holds, so the reader never does either).
 //
 // Pieces are cut wherever a read happens to end, which can split a carriage
 // return from its line feed ("\r" | "\n") or an escape sequence in two. Cleaned
@@ -10,12 +12,26 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "term.h"
 
+// Cleans output that arrives in pieces cut anywhere: the end of a piece that may
+// change its meaning with what follows is held back and cleaned with the next.
+class OutputCleaner {
+ public:
+  // The cleaned text that can be passed on once this piece has arrived; may be empty.
+  std::string add(std::string_view piece);
+  // What is still held, cleaned, at the end of the output.
+  std::string end();
+
+ private:
+  std::string carry_;
+};
+
 // Reads p until the end of its output (or a read error) and hands every cleaned
-// piece that is not empty to sink.
+// piece that is not empty to sink; returns once every byte read has been through sink.
 void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink);
 
 // How many bytes at the end of s are held back: from a carriage return followed

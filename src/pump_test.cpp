@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // A program whose output arrives in the given pieces.
@@ -23,11 +26,20 @@ class Pieces : public term::Proc {
   size_t next_ = 0;
 };
 
-std::vector<std::string> pump(std::vector<std::string> pieces) {
-  Pieces p(std::move(pieces));
+// What a cleaner passes on, piece by piece, when the output arrives in these pieces.
+std::vector<std::string> pump(const std::vector<std::string>& pieces) {
+  OutputCleaner c;
   std::vector<std::string> got;
-  pumpOutput(p, [&got](std::string_view s) { got.emplace_back(s); });
+  for (const std::string& p : pieces)
+    if (std::string s = c.add(p); !s.empty()) got.push_back(s);
+  if (std::string s = c.end(); !s.empty()) got.push_back(s);
   return got;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string all;
+  for (const std::string& s : v) all += s;
+  return all;
 }
 
 TEST(Pump, HeldTail) {
@@ -64,9 +76,32 @@ TEST(Pump, AnUnendedCommandIsNotHeldForever) {
                    "b\n"});
   ASSERT_FALSE(got.empty());
   EXPECT_EQ(got.front().size(), 2001u);  // passed on at once, not held
-  std::string all;
-  for (auto& s : got) all += s;
+  std::string all = joined(got);
   EXPECT_EQ(all.substr(all.size() - 2), "b\n");
+}
+
+// The whole loop, with a sink that is slow now and then and pieces cut inside
+// escape sequences and between CR and LF: every byte arrives, in order, cleaned
+// as one text, before pumpOutput returns.
+TEST(Pump, EveryByteReachesTheSinkInOrderBeforeItReturns) {
+  std::vector<std::string> pieces;
+  std::string whole;
+  for (int i = 0; i < 2000; i++) {
+    std::string line = "\x1b[32mline " + std::to_string(i) + "\x1b[0m " + std::string(4000, 'x') + "\r\n";
+    size_t cut = 1 + size_t(i) % 9;  // cuts inside the colour sequence
+    pieces.push_back(line.substr(0, cut));
+    pieces.push_back(line.substr(cut, line.size() - cut - 1));  // and between CR and LF
+    pieces.push_back("\n");
+    whole += line;
+  }
+  Pieces p(pieces);
+  std::string got;
+  size_t calls = 0;
+  pumpOutput(p, [&](std::string_view s) {
+    if (++calls % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    got += s;
+  });
+  EXPECT_EQ(got, term::Clean(whole));
 }
 
 }  // namespace

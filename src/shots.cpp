@@ -125,7 +125,7 @@ void App::shotScene() {
 }
 
 void App::saveShot(Canvas& dst) {
-  dst.flush();
+  dst.flush(true);  // the whole frame, painted afresh
   paths::mkdirAll(shots, 0755);
   std::string p = paths::join(shots, "screen-" + std::to_string(shotN) + ".png");
   // Through OutFile: a folder named outside the ANSI code page works on Windows too.

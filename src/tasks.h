@@ -29,6 +29,14 @@ class Tasks {
     threads_.push_back(Entry{std::move(t), done});
   }
 
+  // Whether every task started so far has ended.
+  bool idle() {
+    std::lock_guard<std::mutex> l(mu_);
+    for (const Entry& e : threads_)
+      if (!e.done->load()) return false;
+    return true;
+  }
+
   // Waits for every task started so far, and for those they start meanwhile.
   void joinAll() {
     for (;;) {

@@ -1,5 +1,7 @@
-// The SDL window: video and events only, a streaming texture that receives the
-// canvas's image whenever it was painted anew, input for the frame loop.
+// The SDL window: video and events only, input for the frame loop. The frame is
+// painted straight into the window's own surface and only its damaged rectangles
+// are pushed to the screen; where the window has more pixels than units, an
+// accelerated renderer's streaming texture receives the damaged rectangles.
 #define SDL_MAIN_HANDLED
 #include "window.h"
 
@@ -36,6 +38,15 @@ struct SdlSession {
   bool ok;
 };
 
+// The event that wakes a sleeping loop (wakeLoop), registered when the window opens.
+Uint32 wakeType = Uint32(-1);
+
+void pushWake() {
+  SDL_Event e = {};
+  e.type = wakeType;
+  SDL_PushEvent(&e);
+}
+
 Error sdlError(const char* what) {
   return Error::make(std::string(what) + ": " + SDL_GetError());
 }
@@ -51,6 +62,8 @@ class WindowPort : public Port {
   void setTitle(const std::string& title) override { setWindowTitle(win_.get(), title); }
   double scale() override;
   void waitUntil(Clock::time_point deadline) override;
+  void waitForInput() override;
+  void bind(Canvas& c, int w, int h) override;
   void present(const Canvas& c) override;
   void endTick() override { down_ = false; }
   std::vector<nav> navs() override { return nav_.take(); }
@@ -60,12 +73,15 @@ class WindowPort : public Port {
   void show();
   void takeDesktopScale();
   double pixelsPerUnit();
+  void copyWhole(const Canvas& c);
 
   Handle<SDL_Window, SDL_DestroyWindow> win_;
   Handle<SDL_Renderer, SDL_DestroyRenderer> ren_;
   Handle<SDL_Texture, SDL_DestroyTexture> tex_;
   Handle<SDL_Cursor, SDL_FreeCursor> arrow_, hand_;
   NavInput nav_;  // keys and game controllers
+  SDL_Surface* surface_ = nullptr;  // the window's own surface, while it is valid
+  bool useSurface_ = false;         // no renderer: frames go to the window's surface
   int texW_ = 0, texH_ = 0;
   double desktopK_ = 1;  // the desktop's scale, where the window system reports none
   bool closing_ = false, down_ = false, handShown_ = false, presented_ = false;
@@ -88,12 +104,19 @@ Error WindowPort::open(const std::string& title) {
   SDL_GetWindowSizeInPixels(win_.get(), &pw, &ph);
   if (pw == ww) takeDesktopScale();
   SDL_ShowWindow(win_.get());
-  Uint32 kind = pw > ww ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
-  ren_.reset(SDL_CreateRenderer(win_.get(), -1, kind));
-  if (!ren_) ren_.reset(SDL_CreateRenderer(win_.get(), -1, 0));
-  if (!ren_) return sdlError("renderer");
+  // Elsewhere the frame is painted into the window's own surface, with no
+  // renderer at all.
+  useSurface_ = pw <= ww && SDL_GetWindowSurface(win_.get()) != nullptr;
+  if (!useSurface_) {
+    Uint32 kind = pw > ww ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    ren_.reset(SDL_CreateRenderer(win_.get(), -1, kind));
+    if (!ren_) ren_.reset(SDL_CreateRenderer(win_.get(), -1, 0));
+    if (!ren_) return sdlError("renderer");
+  }
   arrow_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW));
   hand_.reset(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND));
+  wakeType = SDL_RegisterEvents(1);
+  if (wakeType != Uint32(-1)) setWaker(pushWake);
   return Error();
 }
 
@@ -115,7 +138,10 @@ void WindowPort::takeDesktopScale() {
 double WindowPort::pixelsPerUnit() {
   int ww = 0, wh = 0, dw = 0, dh = 0;
   SDL_GetWindowSize(win_.get(), &ww, &wh);
-  SDL_GetRendererOutputSize(ren_.get(), &dw, &dh);
+  if (ren_)
+    SDL_GetRendererOutputSize(ren_.get(), &dw, &dh);
+  else
+    SDL_GetWindowSizeInPixels(win_.get(), &dw, &dh);
   return ww > 0 && dw > 0 ? double(dw) / ww : 1;
 }
 
@@ -149,6 +175,44 @@ void WindowPort::handle(const SDL_Event& e) {
   if (e.type != SDL_WINDOWEVENT) return;
   if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing_ = true;
   if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show();
+  // A new size or another screen: the window's surface is made anew (and painted
+  // whole) at the next frame.
+  if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+      e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+    surface_ = nullptr;
+}
+
+void WindowPort::waitForInput() {
+  SDL_Event e;
+  // With a controller plugged in SDL cannot block on the window system (it polls
+  // every millisecond): the loop keeps ticking then. With none, controllers are
+  // looked for while events are read: once a second, so that one plugged in
+  // while the window sleeps is found.
+  if (SDL_NumJoysticks() == 0) {
+    bool got = SDL_WasInit(SDL_INIT_GAMECONTROLLER) ? SDL_WaitEventTimeout(&e, 1000)
+                                                   : SDL_WaitEvent(&e);
+    if (got) handle(e);
+  }
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void WindowPort::bind(Canvas& c, int w, int h) {
+  if (!useSurface_) {
+    c.resize(w, h);
+    return;
+  }
+  if (!surface_) {
+    surface_ = SDL_GetWindowSurface(win_.get());
+    c.repaintAll();
+  }
+  // Painted in place when the surface holds the canvas's pixel layout (32-bit
+  // xRGB, as X11 and Windows give); otherwise apart, and copied when presented.
+  const SDL_PixelFormat* f = surface_ ? surface_->format : nullptr;
+  if (f && surface_->w == w && surface_->h == h && f->BytesPerPixel == 4 &&
+      f->Rmask == 0xff0000 && f->Gmask == 0xff00 && f->Bmask == 0xff && !SDL_MUSTLOCK(surface_))
+    c.target(static_cast<uint8_t*>(surface_->pixels), w, h, surface_->pitch);
+  else
+    c.resize(w, h);
 }
 
 void WindowPort::waitUntil(Clock::time_point deadline) {
@@ -166,15 +230,32 @@ void WindowPort::waitUntil(Clock::time_point deadline) {
 }
 
 void WindowPort::present(const Canvas& c) {
-  if (!tex_ || texW_ != c.width() || texH_ != c.height()) {
-    tex_.reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 c.width(), c.height()));
-    texW_ = c.width();
-    texH_ = c.height();
+  std::vector<SDL_Rect> rects;
+  for (const Canvas::Rect& r : c.damage()) rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+  if (useSurface_) {
+    if (!surface_) return;
+    if (c.data() == surface_->pixels) {
+      SDL_UpdateWindowSurfaceRects(win_.get(), rects.data(), int(rects.size()));
+    } else {
+      copyWhole(c);
+      SDL_UpdateWindowSurface(win_.get());
+    }
+  } else {
+    bool made = false;
+    if (!tex_ || texW_ != c.width() || texH_ != c.height()) {
+      tex_.reset(SDL_CreateTexture(ren_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, c.width(), c.height()));
+      texW_ = c.width();
+      texH_ = c.height();
+      made = true;
+    }
+    if (!tex_) return;
+    if (made) rects.assign(1, SDL_Rect{0, 0, c.width(), c.height()});
+    for (const SDL_Rect& r : rects)
+      SDL_UpdateTexture(tex_.get(), &r, c.data() + size_t(r.y) * size_t(c.stride()) + size_t(r.x) * 4,
+                        c.stride());
+    show();
   }
-  if (!tex_) return;
-  SDL_UpdateTexture(tex_.get(), nullptr, c.data(), c.stride());
-  show();
   if (presented_) return;
   presented_ = true;
   // ZEMBLO_FIRST_FRAME_EXIT=1 (start-up benchmark): print the time from start-up to
@@ -188,7 +269,20 @@ void WindowPort::present(const Canvas& c) {
   nav_.startPads();  // only now: joystick start-up can stall
 }
 
+// A canvas painted apart from the window's surface: the whole frame, scaled to it.
+void WindowPort::copyWhole(const Canvas& c) {
+  SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(c.data()), c.width(), c.height(), 32, c.stride(), SDL_PIXELFORMAT_ARGB8888);
+  if (!src) return;
+  SDL_BlitScaled(src, nullptr, surface_, nullptr);
+  SDL_FreeSurface(src);
+}
+
 void WindowPort::show() {
+  if (useSurface_) {
+    if (surface_) SDL_UpdateWindowSurface(win_.get());
+    return;
+  }
   if (!tex_) return;
   SDL_RenderClear(ren_.get());
   SDL_RenderCopy(ren_.get(), tex_.get(), nullptr, nullptr);
@@ -219,6 +313,7 @@ Error runWindow(App& app, const std::string& title) {
   app.host = &port;
   runTicks(app, port);
   app.host = nullptr;
+  setWaker(nullptr);
   return Error();
 }
 

@@ -1,5 +1,6 @@
-// The window and the frame loop: SDL2 for the window, input and cursor; a cairo
-// image as the frame, uploaded to one streaming texture when it changed.
+// The window and the frame loop: SDL2 for the window, input and cursor; the frame
+// painted by cairo into the window's own surface, only what changed pushed to the
+// screen (where the window has more pixels than units, into a streaming texture).
 #pragma once
 
 #include <string>

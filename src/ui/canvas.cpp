@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,13 @@ FT_Library ftLibrary() {
 
 // The font bytes, shared by the FreeType face and the HarfBuzz blob; each side
 // holds its own reference and drops it when its library lets go of the face.
-using Bytes = std::shared_ptr<const std::string>;
+// A copy of the caller's data, or the data itself when it lives as long as the
+// program.
+struct FontData {
+  std::string owned;
+  std::string_view bytes;
+};
+using Bytes = std::shared_ptr<const FontData>;
 
 struct FtOwner {
   Bytes bytes;
@@ -57,8 +64,8 @@ Result<cairo_font_face_t*> cairoFace(const Bytes& bytes) {
     std::lock_guard<std::mutex> l(ftMu);
     FT_Library lib = ftLibrary();
     if (!lib) return {nullptr, Error::make("font: FreeType did not start")};
-    FT_Error e = FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes->data()),
-                                    FT_Long(bytes->size()), 0, &ft);
+    FT_Error e = FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes->bytes.data()),
+                                    FT_Long(bytes->bytes.size()), 0, &ft);
     if (e != 0)
       return {nullptr,
               Error::make("font: not a TrueType face (FreeType error " + std::to_string(e) + ")")};
@@ -74,11 +81,21 @@ Result<cairo_font_face_t*> cairoFace(const Bytes& bytes) {
 }
 
 hb_face_t* harfbuzzFace(const Bytes& bytes) {
-  hb_blob_t* blob = hb_blob_create(bytes->data(), unsigned(bytes->size()), HB_MEMORY_MODE_READONLY,
-                                   new Bytes(bytes), dropBytes);
+  hb_blob_t* blob = hb_blob_create(bytes->bytes.data(), unsigned(bytes->bytes.size()),
+                                   HB_MEMORY_MODE_READONLY, new Bytes(bytes), dropBytes);
   hb_face_t* f = hb_face_create(blob, 0);
   hb_blob_destroy(blob);
   return f;
+}
+
+// One shaping buffer per thread, kept: allocating one per call would cost more
+// than shaping.
+hb_buffer_t* threadBuffer() {
+  thread_local struct Buf {
+    hb_buffer_t* b = hb_buffer_create();
+    ~Buf() { hb_buffer_destroy(b); }
+  } buf;
+  return buf.b;
 }
 
 void source(cairo_t* cr, Colour c) {
@@ -92,9 +109,10 @@ FaceSource::~FaceSource() {
   if (cairoFace) cairo_font_face_destroy(cairoFace);
 }
 
-Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
+namespace {
+
+Result<std::shared_ptr<FaceSource>> faceSource(Bytes bytes) {
   readyCairoLocks();
-  auto bytes = std::make_shared<const std::string>(ttf);
   auto [cf, err] = cairoFace(bytes);
   if (err) return {nullptr, err};
   auto src = std::make_shared<FaceSource>();
@@ -103,6 +121,19 @@ Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
   if (hb_face_get_glyph_count(src->hbFace) == 0)
     return {nullptr, Error::make("font: the face has no glyphs")};
   return {src, Error()};
+}
+
+}  // namespace
+
+Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
+  auto data = std::make_shared<FontData>();
+  data->owned.assign(ttf);
+  data->bytes = data->owned;
+  return faceSource(data);
+}
+
+Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf) {
+  return faceSource(std::make_shared<FontData>(FontData{{}, ttf}));
 }
 
 Face::Face(std::shared_ptr<FaceSource> src, double px) : src_(std::move(src)), px_(px) {
@@ -159,17 +190,44 @@ double Face::narrowest() const {
 }
 
 double Face::measure(std::string_view s) const {
-  // One buffer per thread, kept: allocating one per call would cost more than shaping.
-  thread_local struct Buf {
-    hb_buffer_t* b = hb_buffer_create();
-    ~Buf() { hb_buffer_destroy(b); }
-  } buf;
-  shape(s, buf.b);
+  shape(s, threadBuffer());
   unsigned n = 0;
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf.b, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(threadBuffer(), &n);
   int64_t sum = 0;
   for (unsigned i = 0; i < n; i++) sum += pos[i].x_advance;
   return sum / 64.0;
+}
+
+void Face::glyphs(std::string_view s, hb_buffer_t* buf, double x, double y,
+                  std::vector<cairo_glyph_t>& out) const {
+  shape(s, buf);
+  unsigned n = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+  out.resize(n);
+  double baseline = y + ascent_;
+  for (unsigned i = 0; i < n; i++) {
+    out[i].index = info[i].codepoint;
+    out[i].x = x + pos[i].x_offset / 64.0;
+    out[i].y = baseline - pos[i].y_offset / 64.0;
+    x += pos[i].x_advance / 64.0;
+  }
+}
+
+Face::Ink Face::ink(std::string_view s) const {
+  if (auto it = inks_.find(s); it != inks_.end()) return it->second;
+  std::vector<cairo_glyph_t> g;
+  glyphs(s, threadBuffer(), 0, 0, g);
+  cairo_text_extents_t e{};
+  cairo_scaled_font_glyph_extents(scaled_, g.data(), int(g.size()), &e);
+  // The bearings count from the first glyph's position.
+  Ink box{0, 0, 0, 0};  // blanks: nothing drawn
+  if (!g.empty() && e.width > 0 && e.height > 0) {
+    double x = g[0].x + e.x_bearing, y = g[0].y + e.y_bearing;
+    box = Ink{x, y, x + e.width, y + e.height};
+  }
+  if (inks_.size() >= 4096) inks_.clear();  // as advance: new output lines all the time
+  return inks_.emplace(std::string(s), box).first->second;
 }
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {
@@ -184,15 +242,35 @@ Canvas::~Canvas() {
   hb_buffer_destroy(buf_);
 }
 
-void Canvas::resize(int w, int h) {
-  if (surface_ && w == w_ && h == h_) return;
+void Canvas::makeSurface(uint8_t* pixels, int stride) {
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
-  w_ = w < 1 ? 1 : w;
-  h_ = h < 1 ? 1 : h;
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+  surface_ = pixels ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w_, h_, stride)
+                    : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
   cr_ = cairo_create(surface_);
   stale_ = true;
+}
+
+void Canvas::resize(int w, int h) {
+  if (surface_ && !borrowed_ && w == w_ && h == h_) return;
+  w_ = w < 1 ? 1 : w;
+  h_ = h < 1 ? 1 : h;
+  borrowed_ = false;
+  makeSurface(nullptr, 0);
+}
+
+void Canvas::target(uint8_t* pixels, int w, int h, int stride) {
+  if (!pixels) {
+    resize(w, h);
+    return;
+  }
+  if (borrowed_ && pixels == cairo_image_surface_get_data(surface_) && w == w_ && h == h_ &&
+      stride == cairo_image_surface_get_stride(surface_))
+    return;
+  w_ = w;
+  h_ = h;
+  borrowed_ = true;
+  makeSurface(pixels, stride);
 }
 
 void Canvas::begin() {
@@ -221,18 +299,136 @@ void Canvas::text(const std::shared_ptr<Face>& f, std::string_view s, double x, 
   frame_.push_back(Cmd{Cmd::Text, x, y, 0, 0, 0, c, f, std::string(s)});
 }
 
+Canvas::Box Canvas::bounds(const Cmd& c) const {
+  // Anti-aliasing reaches one pixel past a shape; glyphs are placed on whole
+  // pixels and hinted, so they get a little more.
+  auto box = [](double x0, double y0, double x1, double y1, double pad) {
+    return Box{int(std::floor(std::min(x0, x1) - pad)), int(std::floor(std::min(y0, y1) - pad)),
+               int(std::ceil(std::max(x0, x1) + pad)), int(std::ceil(std::max(y0, y1) + pad))};
+  };
+  switch (c.kind) {
+    case Cmd::Fill:
+      break;
+    case Cmd::Rect:
+      return box(c.a, c.b, c.a + c.c, c.b + c.d, 1);
+    case Cmd::Circle:
+      return box(c.a - c.c, c.b - c.c, c.a + c.c, c.b + c.c, 1);
+    case Cmd::Line:
+      return box(c.a, c.b, c.c, c.d, c.e / 2 + 1);
+    case Cmd::Text: {
+      Face::Ink i = c.face->ink(c.s);
+      return box(c.a + i.x0, c.b + i.y0, c.a + i.x1, c.b + i.y1, 3);
+    }
+  }
+  return Box{0, 0, w_, h_};
+}
+
+namespace {
+
+// Cells of the damage grid, in device pixels.
+constexpr int cellSize = 32;
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0x100000001b3ull;
+}
+
+uint64_t bits(double d) {
+  uint64_t v;
+  std::memcpy(&v, &d, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+void Canvas::findDamage(bool all) {
+  const int cols = (w_ + cellSize - 1) / cellSize, rows = (h_ + cellSize - 1) / cellSize;
+  std::vector<uint64_t> cells(size_t(cols) * size_t(rows), 0);
+  boxes_.clear();
+  for (const Cmd& c : frame_) {
+    uint64_t h = mix(mix(mix(mix(c.kind, bits(c.a)), bits(c.b)), bits(c.c)), bits(c.d));
+    h = mix(mix(h, bits(c.e)), uint64_t(c.col.r) << 24 | c.col.g << 16 | c.col.b << 8 | c.col.a);
+    if (c.kind == Cmd::Text)
+      h = mix(mix(h, reinterpret_cast<uintptr_t>(c.face.get())), std::hash<std::string>{}(c.s));
+    Box b = bounds(c);
+    boxes_.push_back(b);
+    int cx0 = std::max(0, b.x0 / cellSize), cy0 = std::max(0, b.y0 / cellSize);
+    int cx1 = std::min(cols - 1, (b.x1 - 1) / cellSize), cy1 = std::min(rows - 1, (b.y1 - 1) / cellSize);
+    if (b.x1 <= 0 || b.y1 <= 0) continue;  // wholly off the image
+    for (int y = cy0; y <= cy1; y++)
+      for (int x = cx0; x <= cx1; x++) {
+        uint64_t& cell = cells[size_t(y) * size_t(cols) + size_t(x)];
+        cell = mix(cell, h);
+      }
+  }
+  damage_.clear();
+  if (all || cells.size() != cells_.size()) {
+    damage_.push_back(Rect{0, 0, w_, h_});
+  } else {
+    // Runs of changed cells along each row; a run that continues the one above it
+    // (same columns) grows that rectangle down.
+    std::vector<size_t> open;  // rectangles that end at the row above
+    for (int y = 0; y < rows; y++) {
+      std::vector<size_t> now;
+      for (int x = 0; x < cols;) {
+        size_t i = size_t(y) * size_t(cols) + size_t(x);
+        if (cells[i] == cells_[i]) {
+          x++;
+          continue;
+        }
+        int x0 = x;
+        while (x < cols && cells[size_t(y) * size_t(cols) + size_t(x)] !=
+                               cells_[size_t(y) * size_t(cols) + size_t(x)])
+          x++;
+        Rect r{x0 * cellSize, y * cellSize, std::min(x, cols) * cellSize - x0 * cellSize, cellSize};
+        bool grown = false;
+        for (size_t k : open) {
+          if (damage_[k].x == r.x && damage_[k].w == r.w) {
+            damage_[k].h += cellSize;
+            now.push_back(k);
+            grown = true;
+            break;
+          }
+        }
+        if (!grown) {
+          now.push_back(damage_.size());
+          damage_.push_back(r);
+        }
+      }
+      open = std::move(now);
+    }
+    for (Rect& r : damage_) {  // the last column and row may be cut by the image's edge
+      r.w = std::min(r.w, w_ - r.x);
+      r.h = std::min(r.h, h_ - r.y);
+    }
+  }
+  cells_ = std::move(cells);
+}
+
 bool Canvas::flush(bool force) {
-  if (!force && !stale_ && frame_ == painted_) return false;
-  if (frame_.empty() || frame_.front().kind != Cmd::Fill) {
+  findDamage(force || stale_);
+  stale_ = false;
+  if (damage_.empty()) return false;
+  const bool whole = damage_.size() == 1 && damage_[0] == Rect{0, 0, w_, h_};
+  for (const Rect& r : damage_) {
     cairo_save(cr_);
-    cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr_);
+    if (!whole) {
+      cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
+      cairo_clip(cr_);
+    }
+    if (frame_.empty() || frame_.front().kind != Cmd::Fill) {
+      cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+      cairo_paint(cr_);
+      cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    }
+    for (size_t i = 0; i < frame_.size(); i++) {
+      const Box& b = boxes_[i];
+      if (whole || (b.x0 < r.x + r.w && r.x < b.x1 && b.y0 < r.y + r.h && r.y < b.y1))
+        paint(frame_[i]);
+    }
     cairo_restore(cr_);
   }
-  for (const Cmd& c : frame_) paint(c);
   cairo_surface_flush(surface_);
-  painted_ = frame_;
-  stale_ = false;
   paints_++;
   return true;
 }
@@ -265,20 +461,9 @@ void Canvas::paint(const Cmd& c) {
 }
 
 void Canvas::paintText(const Cmd& c) {
-  c.face->shape(c.s, buf_);
-  unsigned n = 0;
-  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf_, &n);
-  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf_, &n);
-  std::vector<cairo_glyph_t> glyphs(n);
-  double x = c.a, baseline = c.b + c.face->ascent();
-  for (unsigned i = 0; i < n; i++) {
-    glyphs[i].index = info[i].codepoint;
-    glyphs[i].x = x + pos[i].x_offset / 64.0;
-    glyphs[i].y = baseline - pos[i].y_offset / 64.0;
-    x += pos[i].x_advance / 64.0;
-  }
+  c.face->glyphs(c.s, buf_, c.a, c.b, glyphs_);
   cairo_set_scaled_font(cr_, c.face->scaled_);
-  cairo_show_glyphs(cr_, glyphs.data(), int(n));
+  cairo_show_glyphs(cr_, glyphs_.data(), int(glyphs_.size()));
 }
 
 Colour Canvas::pixel(int x, int y) const {

@@ -3,9 +3,14 @@
 //
 // A frame is recorded first: begin() starts an empty list of drawing commands and
 // every drawing call appends one. flush() compares the list with the one last
-// rasterised and paints the image only when they differ, so an unchanged frame
-// costs neither rasterising nor presenting.
+// rasterised, command by command, through a grid of small cells: each cell keeps
+// a hash of the commands that reach into it, in order. Only cells whose hash
+// moved are repainted (cairo clipped to them, every command that reaches them
+// drawn again), so an unchanged frame costs neither rasterising nor presenting,
+// and a progress bar that moves costs the few cells it crosses.
 #pragma once
+
+#include <cairo.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -19,10 +24,6 @@
 #include "outfile.h"
 #include "ui/palette.h"
 
-typedef struct _cairo_surface cairo_surface_t;
-typedef struct _cairo cairo_t;
-typedef struct _cairo_font_face cairo_font_face_t;
-typedef struct _cairo_scaled_font cairo_scaled_font_t;
 typedef struct hb_face_t hb_face_t;
 typedef struct hb_font_t hb_font_t;
 typedef struct hb_buffer_t hb_buffer_t;
@@ -40,6 +41,9 @@ struct FaceSource {
 
 // Reads TrueType data (copied, so the caller's bytes need not outlive the source).
 Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf);
+// Reads TrueType data that lives as long as the program (built into it) in place:
+// only the parts of the face in use are ever read into memory.
+Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf);
 
 // A face source at one pixel size.
 struct Face {
@@ -54,6 +58,13 @@ struct Face {
   // The same, measured afresh and not remembered: for texts measured once, such
   // as the tries of a shortening.
   double measure(std::string_view s) const;
+  // Where the glyphs of s reach, as drawn with the line box's top-left corner at
+  // (0, 0): a box in device pixels that holds every pixel they touch. Remembered
+  // per text, as advance is.
+  struct Ink {
+    double x0, y0, x1, y1;
+  };
+  Ink ink(std::string_view s) const;
   // The narrowest advance of any glyph of the face that has one, in device pixels.
   double narrowest() const;
   // The distance from the top of the line box to the baseline, in device pixels.
@@ -64,6 +75,9 @@ struct Face {
   friend class Canvas;
   // Shapes s into buf; the caller reads glyphs and positions from it.
   void shape(std::string_view s, hb_buffer_t* buf) const;
+  // The glyphs of s as drawn with the line box's top-left corner at (x, y).
+  void glyphs(std::string_view s, hb_buffer_t* buf, double x, double y,
+              std::vector<cairo_glyph_t>& out) const;
 
   std::shared_ptr<FaceSource> src_;
   double px_;
@@ -75,6 +89,7 @@ struct Face {
     using is_transparent = void;
   };
   mutable std::unordered_map<std::string, double, Hash, std::equal_to<>> widths_;
+  mutable std::unordered_map<std::string, Ink, Hash, std::equal_to<>> inks_;
   mutable double narrowest_ = -1;  // found on first use
 };
 
@@ -102,9 +117,25 @@ class Canvas {
   // baseline lies one ascent below y.
   void text(const std::shared_ptr<Face>& f, std::string_view s, double x, double y, Colour c);
 
-  // Rasterises the recorded frame when it differs from the last one painted (or
-  // when force is set). Returns whether it painted.
+  // Draws into pixels that someone else owns (a window's own surface): rows of
+  // 32-bit native-endian ARGB, w by h, stride bytes apart, alive until the next
+  // target or resize call. Null: the canvas's own image. Either way the next flush
+  // paints everything.
+  void target(uint8_t* pixels, int w, int h, int stride);
+
+  // The pixels no longer show the last frame (a window's surface was lost): the
+  // next flush paints everything.
+  void repaintAll() { stale_ = true; }
+
+  // Rasterises what changed in the recorded frame since the last flush (all of it
+  // when force is set or the image is new). Returns whether it painted.
   bool flush(bool force = false);
+  // The device-pixel rectangles the last painting flush painted, none overlapping.
+  struct Rect {
+    int x, y, w, h;
+    bool operator==(const Rect&) const = default;
+  };
+  const std::vector<Rect>& damage() const { return damage_; }
   // Counts paints; a window presents when this moved since its last present.
   uint64_t paints() const { return paints_; }
 
@@ -124,15 +155,29 @@ class Canvas {
     std::string s;
     bool operator==(const Cmd&) const = default;
   };
+  // The device pixels a command may touch, anti-aliasing included: x0, y0 inside,
+  // x1, y1 outside.
+  struct Box {
+    int x0, y0, x1, y1;
+  };
+  Box bounds(const Cmd& c) const;
+  // Hashes the frame's commands into the cells they reach; the cells that changed
+  // become damage_ (merged into rectangles).
+  void findDamage(bool all);
   void paint(const Cmd& c);
   void paintText(const Cmd& c);
+  void makeSurface(uint8_t* pixels, int stride);
 
   int w_, h_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
   hb_buffer_t* buf_ = nullptr;
-  std::vector<Cmd> frame_;    // being recorded
-  std::vector<Cmd> painted_;  // on the image
-  bool stale_ = true;         // the image does not show painted_
+  std::vector<Cmd> frame_;      // being recorded
+  std::vector<Box> boxes_;      // frame_'s bounds, found by flush
+  std::vector<uint64_t> cells_; // per cell: the hash of the commands painted into it
+  std::vector<Rect> damage_;
+  std::vector<cairo_glyph_t> glyphs_;  // kept between texts
+  bool borrowed_ = false;       // surface_ draws into someone else's pixels
+  bool stale_ = true;           // the image does not show what cells_ says
   uint64_t paints_ = 0;
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 
 #include "paths.h"
 #include "ui_faces.h"
@@ -94,6 +96,133 @@ TEST(Canvas, PaintsOnlyFramesThatDiffer) {
   EXPECT_TRUE(frame(blue, "other"));
   EXPECT_TRUE(c.flush(true));
   EXPECT_EQ(c.paints(), 5u);
+}
+
+// Whether two canvases hold the same pixels, byte for byte.
+bool samePixels(const Canvas& a, const Canvas& b) {
+  for (int y = 0; y < a.height(); y++)
+    if (std::memcmp(a.data() + size_t(y) * a.stride(), b.data() + size_t(y) * b.stride(),
+                    size_t(a.width()) * 4) != 0)
+      return false;
+  return true;
+}
+
+// A frame painted over the one before, only where it changed, is the same picture
+// as that frame painted whole; and what changed in a corner repaints little.
+TEST(Canvas, RepaintingWhatChangedGivesTheWholeFrame) {
+  auto face = std::make_shared<Face>(testFaceSources()[regular], 17);
+  auto bold = std::make_shared<Face>(testFaceSources()[1], 24);
+  using Frame = std::function<void(Canvas&)>;
+  auto base = [&](Canvas& c) {
+    c.fill(white);
+    c.rect(20, 20, 300, 14, blue);
+    c.text(face, "Step 4 of 11:  Copying", 20, 60, black);
+    c.text(bold, "\u00c9lan \u2014 \u00e5 jg", 20, 120, black);  // accents above, descenders below
+  };
+  const struct {
+    const char* what;
+    Frame before, after;
+  } cases[] = {
+      {"a bar that moves", base,
+       [&](Canvas& c) {
+         base(c);
+         c.rect(57.3, 20, 60, 14, red);
+       }},
+      {"a text that changes", base,
+       [&](Canvas& c) {
+         c.fill(white);
+         c.rect(20, 20, 300, 14, blue);
+         c.text(face, "Step 5 of 11:  Copying", 20, 60, black);
+         c.text(bold, "\u00c9lan \u2014 \u00e5 jg", 20, 120, black);
+       }},
+      {"a command gone", base,
+       [&](Canvas& c) {
+         c.fill(white);
+         c.text(face, "Step 4 of 11:  Copying", 20, 60, black);
+         c.text(bold, "\u00c9lan \u2014 \u00e5 jg", 20, 120, black);
+       }},
+      {"a text moved by a fraction, a circle and a line added", base,
+       [&](Canvas& c) {
+         c.fill(white);
+         c.rect(20, 20, 300, 14, blue);
+         c.text(face, "Step 4 of 11:  Copying", 20.4, 60.6, black);
+         c.circle(300, 100, 12.5, red);
+         c.line(100, 150, 380, 140, 2.5, blue);
+         c.text(bold, "\u00c9lan \u2014 \u00e5 jg", 20, 120, black);
+       }},
+      {"the order of two overlapping shapes",
+       [&](Canvas& c) {
+         base(c);
+         c.rect(40, 15, 20, 40, blue);
+         c.rect(30, 10, 20, 40, red);
+       },
+       [&](Canvas& c) {
+         base(c);
+         c.rect(30, 10, 20, 40, red);
+         c.rect(40, 15, 20, 40, blue);
+       }},
+  };
+  for (const auto& t : cases) {
+    Canvas step(400, 170), whole(400, 170);
+    step.begin();
+    t.before(step);
+    ASSERT_TRUE(step.flush());
+    step.begin();
+    t.after(step);
+    ASSERT_TRUE(step.flush()) << t.what;
+    whole.begin();
+    t.after(whole);
+    whole.flush();
+    EXPECT_TRUE(samePixels(step, whole)) << t.what;
+    int area = 0;
+    for (const Canvas::Rect& r : step.damage()) area += r.w * r.h;
+    EXPECT_LT(area, 400 * 170 / 2) << t.what;
+  }
+}
+
+TEST(Canvas, DamageCoversOnlyTheCellsThatChanged) {
+  Canvas c(900, 580);
+  auto frame = [&](double barX) {
+    c.begin();
+    c.fill(white);
+    c.rect(36, 196, 828, 14, blue);
+    c.rect(barX, 196, 60, 14, red);
+    return c.flush();
+  };
+  ASSERT_TRUE(frame(100));
+  EXPECT_EQ(c.damage(), (std::vector<Canvas::Rect>{{0, 0, 900, 580}}));  // a new image: whole
+  EXPECT_FALSE(frame(100));
+  ASSERT_TRUE(frame(110));
+  // The bar's old and new places, in whole cells: one row of cells, few columns.
+  ASSERT_EQ(c.damage().size(), 1u);
+  Canvas::Rect r = c.damage()[0];
+  EXPECT_LE(r.x, 99);
+  EXPECT_GE(r.x + r.w, 171);
+  EXPECT_LE(r.w, 160);
+  EXPECT_LE(r.y, 195);
+  EXPECT_GE(r.y + r.h, 211);
+  EXPECT_LE(r.h, 64);
+  c.repaintAll();  // the pixels were lost: all of it again, even unchanged
+  ASSERT_TRUE(frame(110));
+  EXPECT_EQ(c.damage(), (std::vector<Canvas::Rect>{{0, 0, 900, 580}}));
+}
+
+// A canvas that paints into pixels it does not own (a window's surface).
+TEST(Canvas, PaintsIntoBorrowedPixels) {
+  std::vector<uint32_t> pixels(60 * 40, 0);
+  Canvas c(1, 1);
+  c.target(reinterpret_cast<uint8_t*>(pixels.data()), 60, 40, 60 * 4);
+  c.begin();
+  c.fill(white);
+  c.rect(10, 10, 20, 20, red);
+  ASSERT_TRUE(c.flush());
+  EXPECT_EQ(c.data(), reinterpret_cast<uint8_t*>(pixels.data()));
+  EXPECT_EQ(pixels[15 * 60 + 15], 0xFFFF0000u);
+  EXPECT_EQ(pixels[35 * 60 + 45], 0xFFFFFFFFu);
+  c.target(nullptr, 60, 40, 0);  // back to an image of its own: painted whole again
+  EXPECT_TRUE(c.flush());
+  EXPECT_NE(c.data(), reinterpret_cast<uint8_t*>(pixels.data()));
+  EXPECT_EQ(c.pixel(15, 15), red);
 }
 
 TEST(Canvas, WritesThePictureAsPNG) {

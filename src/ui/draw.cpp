@@ -59,6 +59,7 @@ void App::Draw(Canvas& dst) {
 void App::drawFrame(Canvas& dst) {
   nextHits = std::vector<hit>();
   hover = false;
+  moving = false;
   dst.begin();
   dst.fill(bg);
   rect(dst, 0, 0, 900, 96, headerBand);

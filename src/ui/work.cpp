@@ -19,6 +19,7 @@ double fraction(long long step, long long steps) {
 }  // namespace
 
 void App::drawWork(Canvas& dst) {
+  moving = true;  // the bar's highlight sweeps, the time counts
   text(dst, "Building your zemblo", 36, 120, 24, bold, ink);
   std::string line =
       steps > 0 ? format("Step %lld of %lld:  %s", step, steps, stepText.c_str()) : stepText;

@@ -1,0 +1,59 @@
+#!/bin/bash
+# MB megabytes of setup-like output (compiler lines, colours, a progress meter
+# redrawn with carriage returns) through the pty: the installer under Xvfb, its
+# build started with -build, from the setup's start to the build's end in the
+# launcher log (every byte read has then been processed), against the same setup
+# run by `script -qfec ... /dev/null` with its output thrown away. Medians of RUNS.
+#   bench/output_bench.sh [MB [runs]]      (BIN, BUILD: see bench/lib.sh)
+source "$(dirname "$0")/lib.sh"
+MB=${1:-100}
+RUNS=${2:-3}
+mkdir -p "$work/project"
+# One megabyte of sample output.
+awk 'BEGIN {
+  esc = sprintf("%c", 27)
+  while (n < 1048576) {
+    i++
+    l = sprintf("[ %d%%] Building CXX object src/CMakeFiles/game.dir/render/sprite_batch_%d.cpp.o\n", i % 100, i)
+    if (i % 7 == 0) l = l esc "[32m[ 23%]" esc "[0m " esc "[1mLinking CXX static library libengine.a" esc "[0m\n"
+    if (i % 11 == 0) { for (p = 0; p <= 100; p += 20) l = l sprintf("\rReceiving objects: %d%% (%d/10000)", p, p * 100); l = l esc "[K\n" }
+    if (i % 13 == 0) l = l sprintf("[%d/11] Step number %d\n", i % 11 + 1, i)
+    if (n + length(l) > 1048576) l = substr(l, 1, 1048576 - n)
+    printf "%s", l; n += length(l)
+  } }' >"$work/project/sample.txt"
+cat >"$work/project/setup.sh" <<SETUP
+date +%s.%N >"\$BENCH_STATE/start"
+i=0
+while [ \$i -lt $MB ]; do cat sample.txt; i=\$((i + 1)); done
+SETUP
+start_bench_host "$work/project"
+start_window_server
+machine_load
+ends() { grep -c "setup exit" "$home/.config/zemblo-launcher/launcher.log" 2>/dev/null || true; }
+for i in $(seq "$RUNS"); do
+  # The installer.
+  rm -rf "$work/home" "$work/state"
+  mkdir -p "$work/state"
+  BENCH_STATE="$work/state" start_bench_app -build
+  within 600 test -s "$work/state/start" || fail "the setup did not start"
+  until [ "$(ends)" -ge 1 ]; do sleep 0.01; done
+  e=$(now)
+  cpu=$(cpu_of "$app")
+  grep -q "setup exit 0" "$home/.config/zemblo-launcher/launcher.log" || fail "the setup failed"
+  ours=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  # The same setup under script(1).
+  rm -f "$work/state/start"
+  (cd "$work/project" && BENCH_STATE="$work/state" script -qfec "sh setup.sh" /dev/null >/dev/null)
+  e=$(now)
+  theirs=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
+  echo "$ours $theirs $cpu" | tee -a "$work/times" |
+    awk '{ printf "  run: installer %.2f s (its CPU %.2f s in all), script %.2f s\n", $1, $3, $2 }'
+done
+o=$(awk '{ print $1 }' "$work/times" | median)
+t=$(awk '{ print $2 }' "$work/times" | median)
+r=$(awk '{ print $1 / $2 }' "$work/times" | median)
+echo "$MB MB of setup output through the pty, median of $RUNS runs:"
+awk -v o="$o" -v t="$t" -v r="$r" 'BEGIN {
+  printf "  installer %.2f s, script -qfec %.2f s; the installer takes %.2fx as long (median of the runs\x27 own ratios)\n", o, t, r }'
