@@ -286,4 +286,13 @@ TEST_F(Unzip, AFileIsReplacedWholeNeverWrittenThrough) {
   EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"b", "c"}));
 }
 
+TEST_F(Unzip, ADeepNameUnpacks) {
+  // 1500 levels: every folder is made once, and the name is looked at element
+  // by element (its cost grows with its length, not with its square).
+  std::string name = "top/";
+  for (int i = 0; i < 1500; i++) name += "d/";
+  ASSERT_FALSE(unpack({fileEntry(name + "f", "deep")}));
+  EXPECT_EQ(paths::readFile(dest + "/" + name.substr(4) + "f").value, "deep");
+}
+
 }  // namespace
