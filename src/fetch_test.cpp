@@ -383,4 +383,23 @@ TEST_F(Fetch, ASilentConnectionCountsAsBrokenAndRetriesRunOut) {
   EXPECT_TRUE(again.noted("(3 of 3)")) << testing::PrintToString(again.notes);
 }
 
+TEST_F(Fetch, AStopEndsTheWaitBeforeARetry) {
+  limits().backoff = std::chrono::minutes(10);
+  host.archive("quarnvale/x", "abc", {dirEntry("x-abc/"), bigEntry("x-abc/big", 300000)});
+  host.cut(archivePath(), 1000);
+  std::atomic<bool> stop{false};
+  Recorder rec;
+  fetchOptions o = rec.options();
+  o.hooks.stop = &stop;
+  o.hooks.note = [&](const std::string& s) {
+    rec.notes.push_back(s);
+    stop = true;  // the player cancels while the retry waits
+  };
+  auto t0 = std::chrono::steady_clock::now();
+  Error e = fetch("quarnvale/x", "abc", dest, o);
+  ASSERT_TRUE(e);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::minutes(1));
+  EXPECT_EQ(host.count(archivePath()), 1);
+}
+
 }  // namespace

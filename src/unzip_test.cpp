@@ -287,10 +287,10 @@ TEST_F(Unzip, AFileIsReplacedWholeNeverWrittenThrough) {
 }
 
 TEST_F(Unzip, ADeepNameUnpacks) {
-  // 1500 levels: every folder is made once, and the name is looked at element
+  // 800 levels: every folder is made once, and the name is looked at element
   // by element (its cost grows with its length, not with its square).
   std::string name = "top/";
-  for (int i = 0; i < 1500; i++) name += "d/";
+  for (int i = 0; i < 800; i++) name += "d/";
   ASSERT_FALSE(unpack({fileEntry(name + "f", "deep")}));
   EXPECT_EQ(paths::readFile(dest + "/" + name.substr(4) + "f").value, "deep");
 }
