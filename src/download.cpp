@@ -85,10 +85,6 @@ bool pause(std::chrono::milliseconds ms, const std::atomic<bool>* stop) {
   return !(stop && stop->load());
 }
 
-std::string sizeOf(uint64_t n) {
-  return text::sizeText(n);
-}
-
 }  // namespace
 
 downloadLimits& limits() {
@@ -151,7 +147,7 @@ Error downloadArchive(const std::string& url, const std::string& repo, archiveFi
           return false;
         }
         total = cr.total;
-        note(format("Resumed %s at %s.", repo.c_str(), sizeOf(from).c_str()));
+        note(format("Resumed %s at %s.", repo.c_str(), text::sizeText(from).c_str()));
         return true;
       }
       if (a.code != 200) return true;  // not a body that is used
@@ -193,7 +189,7 @@ Error downloadArchive(const std::string& url, const std::string& repo, archiveFi
     const std::chrono::milliseconds wait = lim.backoff * (1 << retry);
     retry++;
     note(format("The download of %s broke off after %s (%s); trying again in %s (%d of %d).",
-                repo.c_str(), sizeOf(into.size).c_str(), r.err.text().c_str(),
+                repo.c_str(), text::sizeText(into.size).c_str(), r.err.text().c_str(),
                 format("%.1fs", double(wait.count()) / 1000).c_str(), retry, lim.retries));
     if (!pause(wait, hooks.stop)) return Error::wrap(lead, r.err);
   }
