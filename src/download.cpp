@@ -85,6 +85,84 @@ bool pause(std::chrono::milliseconds ms, const std::atomic<bool>* stop) {
   return !(stop && stop->load());
 }
 
+// One download across its tries: whether its host can resume (a validator of
+// the first whole answer, given with Accept-Ranges), its size, and how the
+// answer of the try in progress went.
+class Transfer {
+ public:
+  Transfer(const std::string& repo, archiveFile& into, const downloadHooks& hooks)
+      : repo_(repo), into_(into), hooks_(hooks), meter_(hooks.progress) {}
+
+  // The next try: the rest of the archive when some is held and the host can
+  // resume, else the whole (what is held is dropped).
+  http::Options request(long silenceSec) {
+    from_ = into_.size;
+    resuming_ = from_ > 0 && !validator_.empty();
+    mismatch_ = false;
+    if (from_ > 0 && !resuming_) {
+      note(format("The host cannot resume %s: it starts over.", repo_.c_str()));
+      into_.restart();
+    }
+    http::Options o;
+    o.silenceSec = silenceSec;
+    if (resuming_)
+      o.headers = {format("Range: bytes=%llu-", (unsigned long long)from_),
+                   "If-Range: " + validator_};
+    o.answer = [this](const http::Response& a) { return answer(a); };
+    o.tick = [this] { meter_.tick(into_.size, total_); };
+    return o;
+  }
+  // The progress when a try has ended.
+  downloadProgress ended() {
+    meter_.tick(into_.size, total_, true);
+    return meter_.now();
+  }
+  bool resuming() const { return resuming_; }
+  // The try got a part that does not go on from the bytes held.
+  bool mismatched() const { return mismatch_; }
+  // The next try asks for the whole archive.
+  void startOver(const std::string& why) {
+    note(why);
+    validator_.clear();
+    into_.restart();
+  }
+  void note(const std::string& s) const {
+    if (hooks_.note) hooks_.note(s);
+  }
+
+ private:
+  // The answer's headers, before its body: whether its body is taken.
+  bool answer(const http::Response& a) {
+    if (a.code == 206 && resuming_) {
+      ContentRange cr = parseContentRange(a.contentRange);
+      if (!cr.ok || cr.first != from_) {
+        mismatch_ = true;
+        return false;
+      }
+      total_ = cr.total;
+      note(format("Resumed %s at %s.", repo_.c_str(), text::sizeText(from_).c_str()));
+      return true;
+    }
+    if (a.code != 200) return true;  // not a body that is used
+    if (resuming_) note(format("The host sent %s whole again: it starts over.", repo_.c_str()));
+    if (into_.size > 0) into_.restart();
+    total_ = a.length;
+    validator_.clear();
+    if (a.acceptRanges) validator_ = !a.etag.empty() ? a.etag : a.lastModified;
+    return true;
+  }
+
+  const std::string& repo_;
+  archiveFile& into_;
+  const downloadHooks& hooks_;
+  Meter meter_;
+  std::string validator_;
+  int64_t total_ = -1;
+  uint64_t from_ = 0;  // bytes held when the try started
+  bool resuming_ = false;
+  bool mismatch_ = false;
+};
+
 }  // namespace
 
 downloadLimits& limits() {
@@ -121,76 +199,36 @@ Error downloadArchive(const std::string& url, const std::string& repo, archiveFi
                       const downloadHooks& hooks, downloadProgress& last) {
   const downloadLimits lim = limits();
   const std::string lead = "downloading " + repo + ": ";
-  auto note = [&hooks](const std::string& s) {
-    if (hooks.note) hooks.note(s);
-  };
-  Meter meter(hooks.progress);
-  std::string validator;  // of the first whole answer, when its host takes ranges
-  int64_t total = -1;
+  Transfer t(repo, into, hooks);
   for (int retry = 0;;) {
-    const uint64_t from = into.size;
-    const bool resuming = from > 0 && !validator.empty();
-    if (from > 0 && !resuming) {
-      note(format("The host cannot resume %s: it starts over.", repo.c_str()));
-      into.restart();
-    }
-    bool mismatch = false;  // a partial answer that does not go on from the bytes held
-    http::Options o;
-    o.silenceSec = lim.silenceSec;
-    if (resuming)
-      o.headers = {format("Range: bytes=%llu-", (unsigned long long)from), "If-Range: " + validator};
-    o.answer = [&](const http::Response& a) {
-      if (a.code == 206 && resuming) {
-        ContentRange cr = parseContentRange(a.contentRange);
-        if (!cr.ok || cr.first != from) {
-          mismatch = true;
-          return false;
-        }
-        total = cr.total;
-        note(format("Resumed %s at %s.", repo.c_str(), text::sizeText(from).c_str()));
-        return true;
-      }
-      if (a.code != 200) return true;  // not a body that is used
-      if (resuming) note(format("The host sent %s whole again: it starts over.", repo.c_str()));
-      if (into.size > 0) into.restart();
-      total = a.length;
-      validator.clear();
-      if (a.acceptRanges) validator = !a.etag.empty() ? a.etag : a.lastModified;
-      return true;
-    };
-    o.tick = [&] { meter.tick(into.size, total); };
     Result<http::Response> r =
-        http::get(url, o, [&into](std::string_view piece) { return into.take(piece); }, hooks.stop);
-    meter.tick(into.size, total, true);
-    last = meter.now();
+        http::get(url, t.request(lim.silenceSec),
+                  [&into](std::string_view piece) { return into.take(piece); }, hooks.stop);
+    last = t.ended();
     if (into.createErr) return into.createErr;
     if (into.writeErr) return Error::wrap(lead, into.writeErr);
-    const long code = r.value.code;
-    const bool body = code == 200 || code == 206;
+    const bool body = r.value.code == 200 || r.value.code == 206;
+    if (!r.err) {
+      if (t.mismatched()) {
+        t.startOver(format("The host did not go on from where %s broke off: it starts over.",
+                           repo.c_str()));
+        continue;
+      }
+      if (body) return Error();
+      if (t.resuming()) {  // a range the host would not serve
+        t.startOver(format("The host refused the rest of %s (%s): it starts over.", repo.c_str(),
+                           r.value.status.c_str()));
+        continue;
+      }
+      return Error::make(lead + r.value.status);
+    }
     const bool stopped = hooks.stop && hooks.stop->load();
-    // The next request asks for the whole archive (no validator: no range).
-    if (!r.err && mismatch) {
-      note(format("The host did not go on from where %s broke off: it starts over.",
-                  repo.c_str()));
-      validator.clear();
-      into.restart();
-      continue;
-    }
-    if (!r.err && body) return Error();
-    if (!r.err && resuming) {  // a range the host would not serve
-      note(format("The host refused the rest of %s (%s): it starts over.", repo.c_str(),
-                  r.value.status.c_str()));
-      validator.clear();
-      into.restart();
-      continue;
-    }
-    if (!r.err) return Error::make(lead + r.value.status);
     if (!body || stopped || retry >= lim.retries) return body ? Error::wrap(lead, r.err) : r.err;
     const std::chrono::milliseconds wait = lim.backoff * (1 << retry);
     retry++;
-    note(format("The download of %s broke off after %s (%s); trying again in %s (%d of %d).",
-                repo.c_str(), text::sizeText(into.size).c_str(), r.err.text().c_str(),
-                format("%.1fs", double(wait.count()) / 1000).c_str(), retry, lim.retries));
+    t.note(format("The download of %s broke off after %s (%s); trying again in %s (%d of %d).",
+                  repo.c_str(), text::sizeText(into.size).c_str(), r.err.text().c_str(),
+                  format("%.1fs", double(wait.count()) / 1000).c_str(), retry, lim.retries));
     if (!pause(wait, hooks.stop)) return Error::wrap(lead, r.err);
   }
 }
