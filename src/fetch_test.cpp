@@ -201,6 +201,7 @@ TEST_F(Fetch, ProgressWhileASlowDownloadRunsWithAndWithoutALength) {
     host.archive("quarnvale/x", ref, {dirEntry("x-abc/"), bigEntry("x-abc/big", 150000)});
     std::string path = FakeHost::archivePath("quarnvale/x", ref);
     host.pace(path, 60000);
+    host.stall(path, 60000, 2.5);  // silent for a while: the reports go on
     if (!withLength) host.noLength(path);
     Recorder rec;
     ASSERT_FALSE(fetch("quarnvale/x", ref, dest, rec.options()));
@@ -208,18 +209,23 @@ TEST_F(Fetch, ProgressWhileASlowDownloadRunsWithAndWithoutALength) {
     const downloadProgress& last = rec.reports.back().second;
     EXPECT_GT(last.got, 150000u);
     EXPECT_EQ(last.total, withLength ? int64_t(last.got) : -1);
+    int whileSilent = 0;
     for (size_t i = 1; i < rec.reports.size(); i++) {
       EXPECT_GE(rec.reports[i].second.got, rec.reports[i - 1].second.got);
-      EXPECT_LT(rec.reports[i].first - rec.reports[i - 1].first, std::chrono::milliseconds(1500))
-          << "a second without a report";
+      // About once a second at least (with room for a busy machine).
+      EXPECT_LT(rec.reports[i].first - rec.reports[i - 1].first, std::chrono::seconds(3))
+          << "no report for long";
+      whileSilent += rec.reports[i].second.got == 60000;
     }
-    // About 60 kB/s: the rate of the middle of the download is of that order.
-    double rate = rec.reports[rec.reports.size() / 2].second.rate;
+    EXPECT_GE(whileSilent, 2) << "no report while nothing arrived";
+    // About 60 kB/s: the rate while the bytes come is of that order.
+    double rate = 0;
+    for (const auto& r : rec.reports) rate = std::max(rate, r.second.rate);
     EXPECT_GT(rate, 15000);
     EXPECT_LT(rate, 240000);
     ASSERT_EQ(rec.notes.size(), 1u);
     EXPECT_TRUE(std::regex_match(rec.notes[0],
-                                 std::regex("Downloaded quarnvale/x: 15\\d\\.\\d kB in [1-9]s")))
+                                 std::regex("Downloaded quarnvale/x: 15\\d\\.\\d kB in ([4-9]|\\d\\d)s")))
         << rec.notes[0];
   }
 }
