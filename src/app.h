@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "error.h"
+#include "fetch.h"
 #include "focus.h"
 #include "manifest.h"
 #include "tasks.h"
@@ -160,6 +161,14 @@ struct App {
     std::string lineText;  // that line's text after its first marker
   } stopNote;
   long long linesGone = 0;  // screen lines dropped from the front since the build started
+  // The source being downloaded, for the progress screen's time line; repo is
+  // empty when no download runs.
+  struct {
+    std::string repo;
+    uint64_t got = 0;
+    int64_t total = -1;  // -1: the host gave no length
+    double rate = 0;     // bytes a second
+  } dl;
   std::string newTag;
   std::string newURL;
   std::vector<std::function<void()>> later;
@@ -236,6 +245,7 @@ struct App {
   void drawFrame(Canvas& dst);  // one frame's drawing, from an empty hit list
   void drawStart(Canvas& dst);
   void drawWork(Canvas& dst);
+  std::string timeLine() const;  // the progress screen's line under the bar (mu held)
   void drawDone(Canvas& dst);
   void drawFail(Canvas& dst);
   void drawChoose(Canvas& dst);
@@ -252,6 +262,13 @@ struct App {
   void build();
   buildEnd runBuild(const buildJob& job, std::FILE* logf);
   void finish(const buildJob& job, buildEnd end, std::FILE* logf);
+  // How runBuild fetches one source: the kept archives under the build root, the
+  // stop flag, progress into `dl`, notes into the output.
+  fetchOptions fetchOptionsFor(const buildJob& job, const std::string& root,
+                               const std::string& repo, std::FILE* logf, std::string* refused);
+  // Sets `dl` under mu: the repository and how far it came; an empty repository
+  // when no download runs.
+  void showDownload(const std::pair<std::string, downloadProgress>& d);
   void setReason(const std::string& s);
   void cancel();
   // Starts killing the setup's process tree off the frame loop (pid 0: nothing).

@@ -160,6 +160,7 @@ void App::build() {
     step = steps = 0;
     stepText = firstStep;
     reason.clear();
+    dl = {};
     start = at;
   }
   std::string logs = paths::join(st.Root, "logs");
@@ -205,11 +206,16 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   }
   for (const source& s : sources) {
     out(format("Downloading %s (%s)\n", s.Repo.c_str(), s.Ref.c_str()), logf);
-    Error err = fetch(s.Repo, s.Ref, paths::join(job.st.Root, s.Dir), job.stop.get());
+    std::string refused;
+    Error err = fetch(s.Repo, s.Ref, paths::join(job.st.Root, s.Dir),
+                      fetchOptionsFor(job, root, s.Repo, logf, &refused));
+    showDownload({});
     if (err) out(err.text() + "\n", logf);
     if (job.stop->load()) return {};  // cancelled: no download reason, and no setup
     if (err) {
-      setReason(downloadReason(s.Repo));
+      setReason(refused.empty() ? downloadReason(s.Repo)
+                                : format("The source archive of %s cannot be unpacked: %s.",
+                                         s.Repo.c_str(), refused.c_str()));
       return {};
     }
   }
@@ -246,6 +252,27 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   pumpOutput(*proc, [this, logf](std::string_view s) { out(s, logf); });
   if (proc->Detached() && logf) writeTranscript(logf, stillRunning);
   return buildEnd::exit(proc->Wait());
+}
+
+fetchOptions App::fetchOptionsFor(const buildJob& job, const std::string& root,
+                                   const std::string& repo, std::FILE* logf,
+                                   std::string* refused) {
+  fetchOptions o;
+  o.cache = paths::join(root, ".cache");
+  o.hooks.stop = job.stop.get();
+  o.hooks.progress = [this, repo](const downloadProgress& p) { showDownload({repo, p}); };
+  o.hooks.note = [this, logf](const std::string& line) { out(line + "\n", logf); };
+  o.unpacking = [this] { showDownload({}); };
+  o.refused = refused;
+  return o;
+}
+
+void App::showDownload(const std::pair<std::string, downloadProgress>& d) {
+  std::lock_guard<std::mutex> l(mu);
+  dl.repo = d.first;
+  dl.got = d.second.got;
+  dl.total = d.second.total;
+  dl.rate = d.second.rate;
 }
 
 void App::finish(const buildJob& job, buildEnd end, std::FILE* logf) {

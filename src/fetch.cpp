@@ -1,50 +1,58 @@
 #include "fetch.h"
 
+#include <chrono>
+
+#include "archive_cache.h"
+#include "build_log.h"
 #include "http.h"
-#include "outfile.h"
+#include "log.h"
 #include "paths.h"
-#include "temp_archives.h"
+#include "text.h"
 
 namespace {
 
-// The archive being downloaded: a temporary file made when the first piece of
-// the body arrives, closed and deleted when the download goes away (or by the
-// program's way out, when it ends while the download runs).
-struct Download {
-  OutFile file;
-  Error createErr;
-  Error writeErr;
+void tell(const fetchOptions& o, const std::string& line) {
+  if (o.hooks.note) o.hooks.note(line);
+}
 
-  ~Download() { tempArchives::discard(file); }
-
-  bool open() {
-    if (file.isOpen()) return true;
-    Result<OutFile> f = tempArchives::create(paths::tempDir());
-    createErr = f.err;
-    file = std::move(f.value);
-    return !createErr;
-  }
-  bool take(std::string_view piece) {
-    if (!open()) return false;
-    writeErr = file.write(piece);
-    return !writeErr;
-  }
-};
+Error unpacked(const fetchOptions& o, const unzipOutcome& u) {
+  if (o.refused && !u.refused.empty()) *o.refused = u.refused;
+  return u.err;
+}
 
 }  // namespace
 
 Error fetch(const std::string& repo, const std::string& ref, const std::string& dest,
-            const std::atomic<bool>* stop) {
+            const fetchOptions& o) {
   if (paths::isDir(paths::join(dest, ".git"))) return Error();
+  const bool keepIt = !o.cache.empty() && archiveCache::isRevision(ref);
+  if (keepIt) {
+    const std::string cached = archiveCache::pathOf(o.cache, repo, ref);
+    if (paths::fileExists(cached)) {
+      if (o.unpacking) o.unpacking();
+      unzipOutcome u = unpack(cached, dest);
+      if (!u.damaged) {
+        if (!u.err) tell(o, format("Unpacked %s from the kept archive.", repo.c_str()));
+        return unpacked(o, u);
+      }
+      tell(o, format("The kept archive of %s is damaged (%s): it is downloaded again.",
+                     repo.c_str(), u.err.text().c_str()));
+      paths::removeFile(cached);
+    }
+  }
   const std::string url = http::bases().web + "/" + repo + "/archive/" + ref + ".zip";
-  const std::string lead = "downloading " + repo + ": ";
-  Download d;
-  Result<http::Response> r = http::get(
-      url, 0, [&d](std::string_view piece) { return d.take(piece); }, stop);
-  if (d.createErr) return d.createErr;
-  if (d.writeErr) return Error::wrap(lead, d.writeErr);
-  if (r.err) return r.value.code == 200 ? Error::wrap(lead, r.err) : r.err;
-  if (r.value.code != 200) return Error::make(lead + r.value.status);
-  if (!d.open()) return d.createErr;  // an empty body
-  return unzip(d.file.path(), dest);
+  archiveFile a;
+  downloadProgress last;
+  const auto began = std::chrono::steady_clock::now();
+  if (Error e = downloadArchive(url, repo, a, o.hooks, last)) return e;
+  if (!a.open()) return a.createErr;  // an empty body
+  const long long took =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+          .count();
+  tell(o, format("Downloaded %s: %s in %s", repo.c_str(), text::sizeText(a.size).c_str(),
+                 elapsedText(took).c_str()));
+  if (o.unpacking) o.unpacking();
+  unzipOutcome u = unpack(a.file.path(), dest);
+  if (!u.err && keepIt && !a.file.close()) archiveCache::keep(o.cache, repo, ref, a.file.path());
+  return unpacked(o, u);
 }

@@ -21,6 +21,7 @@ struct Exchange {
   Response resp;
   const std::function<bool(std::string_view)>* body = nullptr;
   const std::atomic<bool>* stop = nullptr;
+  const Options* opts = nullptr;
   bool skipBody = false;  // the answer is not 2xx: its body is not wanted
   bool callerStopped = false;
 };
@@ -31,6 +32,15 @@ size_t onHeader(char* data, size_t size, size_t n, void* p) {
   if (line.starts_with("HTTP/")) {
     x->resp = Response();
     parseStatusLine(line, x->resp);
+  } else if (line == "\r\n" || line == "\n") {
+    // The end of an answer's headers: the final one unless it is 1xx or a redirect.
+    bool final = x->resp.code >= 200 && !(x->resp.code >= 300 && x->resp.code <= 399);
+    if (final && x->opts->answer && !x->opts->answer(x->resp)) {
+      x->callerStopped = true;
+      return 0;
+    }
+  } else {
+    parseHeaderLine(line, x->resp);
   }
   return size * n;
 }
@@ -46,13 +56,20 @@ size_t onBody(char* data, size_t size, size_t n, void* p) {
     x->callerStopped = true;
     return 0;
   }
+  if (x->opts->tick) x->opts->tick();
   return size * n;
 }
 
 int onProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* x = static_cast<Exchange*>(p);
-  return x->stop->load() ? 1 : 0;
+  if (x->opts->tick) x->opts->tick();
+  return x->stop && x->stop->load() ? 1 : 0;
 }
+
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -92,7 +109,10 @@ void setup(CURL* c, const std::string& url, bool httpToo, Exchange& x, char* err
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &x);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &x);
-  if (x.stop) {  // without a stop flag there is nothing for the callback to look at
+  // "Less than one byte a second over the time" is curl's nearest to silence.
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, x.opts->silenceSec > 0 ? 1L : 0L);
+  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, x.opts->silenceSec);
+  if (x.stop || x.opts->tick) {  // otherwise there is nothing for the callback to do
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
@@ -105,7 +125,7 @@ struct MultiDeleter {
 
 // Runs the transfer, looking at stop every tenth of a second even while the
 // connection is silent (the progress callback alone runs about once a second then).
-CURLcode perform(CURL* c, const std::atomic<bool>* stop) {
+CURLcode perform(CURL* c, const std::atomic<bool>* stop, const std::function<void()>* tick) {
   if (!stop) return curl_easy_perform(c);
   std::unique_ptr<CURLM, MultiDeleter> m(curl_multi_init());
   if (!m) return CURLE_OUT_OF_MEMORY;
@@ -125,6 +145,7 @@ CURLcode perform(CURL* c, const std::atomic<bool>* stop) {
       rc = CURLE_ABORTED_BY_CALLBACK;
       break;
     }
+    if (tick && *tick) (*tick)();
     curl_multi_poll(m.get(), nullptr, 0, 100, nullptr);
   }
   curl_multi_remove_handle(m.get(), c);
@@ -156,6 +177,7 @@ struct Hop {
   long timeoutMs;  // 0: none
   const std::function<bool(std::string_view)>* body;
   const std::atomic<bool>* stop;
+  const Options* opts;
 };
 
 // Runs one hop; resp gets the answer's status (also when the body breaks off).
@@ -164,13 +186,26 @@ Error exchange(const Hop& h, const std::string& url, Response& resp) {
   Exchange x;
   x.body = h.body;
   x.stop = h.stop;
+  x.opts = h.opts;
   char errbuf[CURL_ERROR_SIZE] = "";
   setup(h.c, h.at, h.httpToo, x, errbuf);
+  Slist headers;
+  for (const std::string& line : h.opts->headers) {
+    curl_slist* more = curl_slist_append(headers.get(), line.c_str());
+    if (!more) return requestError(url, "out of memory");
+    (void)headers.release();
+    headers.reset(more);
+  }
+  curl_easy_setopt(h.c, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h.c, CURLOPT_TIMEOUT_MS, h.timeoutMs);
-  CURLcode rc = perform(h.c, h.stop);
+  CURLcode rc = perform(h.c, h.stop, &h.opts->tick);
+  curl_easy_setopt(h.c, CURLOPT_HTTPHEADER, nullptr);
   resp = x.resp;
   if (rc == CURLE_WRITE_ERROR && (x.skipBody || x.callerStopped)) return Error();
   if (rc == CURLE_ABORTED_BY_CALLBACK) return requestError(url, "stopped");
+  if (rc == CURLE_OPERATION_TIMEDOUT && h.timeoutMs == 0 && h.opts->silenceSec > 0)
+    return requestError(url,
+                        "nothing received for " + std::to_string(h.opts->silenceSec) + " seconds");
   if (rc != CURLE_OK) return requestError(url, *errbuf ? errbuf : curl_easy_strerror(rc));
   return Error();
 }
@@ -205,6 +240,15 @@ Error loadBases() {
 Result<Response> get(const std::string& url, long timeoutSec,
                      const std::function<bool(std::string_view)>& body,
                      const std::atomic<bool>* stop) {
+  Options o;
+  o.timeoutSec = timeoutSec;
+  return get(url, o, body, stop);
+}
+
+Result<Response> get(const std::string& url, const Options& o,
+                     const std::function<bool(std::string_view)>& body,
+                     const std::atomic<bool>* stop) {
+  const long timeoutSec = o.timeoutSec;
   Result<Response> r;
   globalInit();
   const Address first = parseAddress(url);
@@ -226,7 +270,7 @@ Result<Response> get(const std::string& url, long timeoutSec,
       r.err = requestError(url, "time-out reached");
       return r;
     }
-    Hop h{c.get(), at, httpToo, leftMs, &body, stop};
+    Hop h{c.get(), at, httpToo, leftMs, &body, stop, &o};
     r.err = exchange(h, url, r.value);
     char* next = nullptr;
     curl_easy_getinfo(c.get(), CURLINFO_REDIRECT_URL, &next);

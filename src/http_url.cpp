@@ -86,6 +86,44 @@ Result<std::string> checkBase(std::string_view var, std::string_view value) {
   return r;
 }
 
+namespace {
+
+std::string_view trimmed(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ' || v.back() == '\t'))
+    v.remove_suffix(1);
+  return v;
+}
+
+bool sameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void parseHeaderLine(std::string_view line, Response& r) {
+  size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  std::string_view name = trimmed(line.substr(0, colon));
+  std::string_view value = trimmed(line.substr(colon + 1));
+  if (sameWord(name, "Content-Length")) {
+    long long n = -1;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+    r.length = ec == std::errc() && end == value.data() + value.size() && n >= 0 ? n : -1;
+  } else if (sameWord(name, "Accept-Ranges")) {
+    r.acceptRanges = sameWord(value, "bytes");
+  } else if (sameWord(name, "ETag")) {
+    r.etag = value;
+  } else if (sameWord(name, "Last-Modified")) {
+    r.lastModified = value;
+  } else if (sameWord(name, "Content-Range")) {
+    r.contentRange = value;
+  }
+}
+
 void parseStatusLine(std::string_view line, Response& r) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
     line.remove_suffix(1);

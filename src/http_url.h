@@ -33,6 +33,9 @@ Result<std::string> checkBase(std::string_view var, std::string_view value);
 // "HTTP/1.1 404 Not Found\r\n"; an answer without a reason phrase (HTTP/2) gets
 // the standard phrase for its code.
 void parseStatusLine(std::string_view line, Response& r);
+// Fills the download headers of r from one header line ("ETag: \"x\"\r\n");
+// names are matched without regard to case, other headers are ignored.
+void parseHeaderLine(std::string_view line, Response& r);
 // The standard reason phrase of a status code; empty when unknown.
 std::string_view reasonPhrase(long code);
 

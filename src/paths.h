@@ -63,7 +63,12 @@ Error removeFile(const std::string& p);
 // Puts the file at from in the place of to in one step, replacing what is there.
 Error replaceFile(const std::string& from, const std::string& to);
 
-// Creates the folder with its missing parents, with this permission.
+// The bytes that this user may still write on the file system that holds the
+// path, or the nearest folder above it that exists.
+Result<unsigned long long> freeSpace(const std::string& p);
+
+// Creates the folder with its missing parents, with this permission. Costs
+// time in proportion to the path's length, however deep it is.
 Error mkdirAll(const std::string& p, unsigned mode = 0755);
 // Reads the whole file.
 Result<std::string> readFile(const std::string& p);

@@ -2,12 +2,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "paths.h"
 
@@ -72,17 +75,45 @@ Error sysError(std::string_view op, std::string_view path) {
 
 Error mkdirAll(const std::string& p, unsigned mode) {
   if (p.empty()) return Error::make("mkdir: empty path");
-  if (isDir(p)) return Error();
-  std::string parent = dir(p);
-  if (parent != p && parent != "." && parent != "/") {
-    Error e = mkdirAll(parent, mode);
-    if (e) return e;
+  // The path is cut in place at each separator (a NUL for the moment), so that
+  // no level copies it: from the end back to the first folder that exists, then
+  // forward, making each missing one.
+  std::string buf = p;
+  std::vector<size_t> missing;  // ends of the folders to make, deepest first
+  struct stat st;
+  for (size_t end = buf.size(); end > 0;) {
+    while (end > 1 && buf[end - 1] == '/') end--;
+    char keep = std::exchange(buf[end], '\0');
+    bool there = ::stat(buf.c_str(), &st) == 0;
+    buf[end] = keep;
+    if (there && S_ISDIR(st.st_mode)) break;
+    missing.push_back(end);
+    if (there) break;  // not a folder: mkdir says so below
+    size_t s = buf.rfind('/', end - 1);
+    if (s == std::string::npos || s == 0) break;  // the first element, or the root next
+    end = s;
   }
-  if (::mkdir(p.c_str(), mode) != 0) {
-    if (errno == EEXIST && isDir(p)) return Error();
-    return sysError("mkdir", p);
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    char keep = std::exchange(buf[*it], '\0');
+    bool made = ::mkdir(buf.c_str(), mode) == 0 ||
+                (errno == EEXIST && ::stat(buf.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    buf[*it] = keep;
+    if (!made) return sysError("mkdir", buf.substr(0, *it));
   }
   return Error();
+}
+
+Result<unsigned long long> freeSpace(const std::string& p) {
+  Result<unsigned long long> r;
+  std::string at = p.empty() ? "." : p;
+  while (!isDir(at) && dir(at) != at) at = dir(at);
+  struct statvfs fs;
+  if (::statvfs(at.c_str(), &fs) != 0) {
+    r.err = sysError("statvfs", at);
+    return r;
+  }
+  r.value = (unsigned long long)fs.f_bavail * fs.f_frsize;
+  return r;
 }
 
 Result<std::string> readFile(const std::string& p) {

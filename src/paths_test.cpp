@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_env.h"
+
 TEST(Paths, CleanPosix) {
   struct {
     const char* in;
@@ -37,4 +39,22 @@ TEST(Paths, JoinBaseDirExt) {
   EXPECT_EQ(paths::dir("c"), ".");
   EXPECT_EQ(paths::ext("/a.b/c"), "");
   EXPECT_EQ(paths::ext("x/Game (zemblo).CMD"), ".CMD");
+}
+
+TEST(Paths, FoldersAreMadeWithTheirParentsAndFreeSpaceIsTheirFileSystems) {
+  TempDir dir;
+  const std::string deep = paths::join(dir / "a", "b", "c");
+  // A folder that does not exist yet has the free space of the nearest one that does.
+  Result<unsigned long long> before = paths::freeSpace(deep);
+  ASSERT_FALSE(before.err) << before.err.text();
+  EXPECT_GT(before.value, 0u);
+  ASSERT_FALSE(paths::mkdirAll(deep));
+  ASSERT_FALSE(paths::mkdirAll(deep));  // again: nothing to do
+  EXPECT_TRUE(paths::isDir(deep));
+  ASSERT_FALSE(paths::writeFile(dir / "file", "x", 0644));
+  EXPECT_TRUE(paths::mkdirAll(paths::join(dir / "file", "below")))
+      << "a folder made under a file";
+  Result<unsigned long long> after = paths::freeSpace(deep);
+  ASSERT_FALSE(after.err);
+  EXPECT_GT(after.value, 0u);
 }

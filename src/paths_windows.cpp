@@ -141,6 +141,19 @@ Error mkdirAll(const std::string& p, unsigned mode) {
   return Error();
 }
 
+Result<unsigned long long> freeSpace(const std::string& p) {
+  Result<unsigned long long> r;
+  std::string at = p.empty() ? "." : p;
+  while (!isDir(at) && dir(at) != at) at = dir(at);
+  ULARGE_INTEGER avail;
+  if (!GetDiskFreeSpaceExW(widen(at).c_str(), &avail, nullptr, nullptr)) {
+    r.err = sysError("free space of", at);
+    return r;
+  }
+  r.value = avail.QuadPart;
+  return r;
+}
+
 Result<std::string> readFile(const std::string& p) {
   Result<std::string> r;
   File f(CreateFileW(widen(p).c_str(), GENERIC_READ,

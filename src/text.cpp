@@ -2,6 +2,9 @@
 
 #include <utf8proc.h>
 
+#include <cstdio>
+#include <iterator>
+
 namespace text {
 
 char32_t decode(std::string_view s, size_t i, size_t& n) {
@@ -175,6 +178,20 @@ void keepEnds(std::string& s, size_t n) {
     if (starts(--tail)) count++;
   }
   if (tail > head) s.erase(head, tail - head);
+}
+
+std::string sizeText(uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " B";
+  static const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+  double v = double(bytes) / 1000;
+  size_t u = 0;
+  while (v >= 999.95 && u + 1 < std::size(units)) {  // 999.96 kB reads 1.0 MB, not 1000.0 kB
+    v /= 1000;
+    u++;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f %s", v, units[u]);
+  return buf;
 }
 
 }  // namespace text

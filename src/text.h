@@ -41,4 +41,8 @@ std::string joinWith(const std::vector<std::string>& parts, std::string_view sep
 // between; a text of 2n characters or fewer stays as it is.
 void keepEnds(std::string& s, size_t n);
 
+// A size in bytes in the usual decimal units, to one decimal from kB on:
+// "532 B", "14.2 MB", "21.4 GB".
+std::string sizeText(uint64_t bytes);
+
 }  // namespace text

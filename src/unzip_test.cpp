@@ -2,6 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 #include "fetch.h"
 #include "paths.h"
 #include "test_env.h"
@@ -179,6 +183,116 @@ TEST_F(Unzip, DestinationWithTrailingSeparator) {
   ASSERT_FALSE(writeZip(zip, {fileEntry("top/f", "f")}));
   ASSERT_FALSE(unzip(zip, dest + "/"));
   EXPECT_TRUE(exists(dest + "/f"));
+}
+
+// Every file under the folder with its contents, names relative to it.
+std::map<std::string, std::string> treeOf(const std::string& folder) {
+  std::map<std::string, std::string> t;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string rel = std::filesystem::relative(e.path(), folder).string();
+    t[rel] = e.is_regular_file() ? paths::readFile(e.path().string()).value : "<dir>";
+  }
+  return t;
+}
+
+struct Lie {
+  const char* name;
+  std::function<bool(std::string&)> tell;
+  std::string cause;
+};
+
+TEST_F(Unzip, ArchivesThatLieInTheirDirectoryAreRefusedBeforeAnythingIsWritten) {
+  std::vector<ZipEntry> entries = {dirEntry("top/"), dirEntry("top/new/")};
+  for (const char* n : {"a", "b", "c", "d", "e"}) entries.push_back(fileEntry(std::string("top/") + n, std::string(n) + " from the archive"));
+  Result<std::string> honest = zipBytes(entries);
+  ASSERT_FALSE(honest.err);
+  const Lie lies[] = {
+      {"two entries share their data", [](std::string& z) { return pointAt(z, "top/c", "top/a"); },
+       "two of its entries overlap"},
+      {"more packed than the archive holds",
+       [](std::string& z) { return setPackedSize(z, "top/e", 0x7FFFFFFF); },
+       "its entries say they take more than the whole archive"},
+      {"more than 16 GiB in all",
+       [](std::string& z) {
+         for (const char* n : {"a", "b", "c", "d", "e"})
+           if (!setDeclaredSize(z, std::string("top/") + n, 0xF0000000)) return false;
+         return true;
+       },
+       "it needs 20.1 GB, more than the 17.2 GB an archive may unpack to"},
+  };
+  ASSERT_FALSE(paths::mkdirAll(dest));
+  ASSERT_FALSE(paths::writeFile(dest + "/a", "a as it was", 0644));
+  ASSERT_FALSE(paths::writeFile(dest + "/mine", "the player's", 0644));
+  const auto before = treeOf(dir / "out");
+  for (const Lie& lie : lies) {
+    SCOPED_TRACE(lie.name);
+    std::string z = honest.value;
+    ASSERT_TRUE(lie.tell(z));
+    ASSERT_FALSE(paths::writeFile(zip, z, 0644));
+    unzipOutcome u = ::unpack(zip, dest);
+    EXPECT_EQ(u.refused, lie.cause);
+    ASSERT_TRUE(u.err);
+    EXPECT_EQ(u.err.text(), "the archive cannot be unpacked: " + lie.cause);
+    EXPECT_FALSE(u.damaged);
+    EXPECT_EQ(treeOf(dir / "out"), before);
+  }
+  // The honest archive unpacks.
+  ASSERT_FALSE(paths::writeFile(zip, honest.value, 0644));
+  ASSERT_FALSE(unzip(zip, dest));
+  EXPECT_EQ(paths::readFile(dest + "/c").value, "c from the archive");
+}
+
+TEST_F(Unzip, AnEntryLargerThanItSaysIsStoppedAndWhatWasThereStays) {
+  for (bool store : {true, false}) {
+    SCOPED_TRACE(store ? "stored" : "deflated");
+    ZipEntry big = fileEntry("top/b", std::string(100000, 'b'));
+    big.store = store;
+    Result<std::string> z = zipBytes({fileEntry("top/a", "a"), big});
+    ASSERT_FALSE(z.err);
+    ASSERT_TRUE(setDeclaredSize(z.value, "top/b", 1000));
+    ASSERT_FALSE(paths::writeFile(zip, z.value, 0644));
+    ASSERT_FALSE(paths::mkdirAll(dest));
+    ASSERT_FALSE(paths::writeFile(dest + "/b", "b as it was", 0644));
+    unzipOutcome u = ::unpack(zip, dest);
+    ASSERT_TRUE(u.err);
+    EXPECT_EQ(u.refused, "an entry is larger than it says");
+    EXPECT_EQ(u.err.text(), "top/b: an entry is larger than it says");
+    EXPECT_EQ(paths::readFile(dest + "/b").value, "b as it was");
+    EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"a", "b"})) << "a temporary file stayed";
+  }
+}
+
+TEST_F(Unzip, AFileIsReplacedWholeNeverWrittenThrough) {
+  // A hard link to a file elsewhere (the game's, say) where the archive puts a
+  // file: the archive's file takes the name, the other file keeps its contents.
+  ASSERT_FALSE(paths::mkdirAll(dest));
+  const std::string elsewhere = dir / "game.dat";
+  ASSERT_FALSE(paths::writeFile(elsewhere, "the game's data", 0644));
+  ASSERT_EQ(::link(elsewhere.c_str(), (dest + "/b").c_str()), 0);
+  ASSERT_FALSE(paths::writeFile(dest + "/c", "c as it was", 0644));
+  ZipEntry damaged = fileEntry("top/c", "the original contents of c");
+  damaged.store = true;
+  ASSERT_FALSE(writeZip(zip, {fileEntry("top/b", "b from the archive"), damaged}));
+  std::string bytes = paths::readFile(zip).value;
+  bytes[bytes.find("original")] = 'O';
+  ASSERT_FALSE(paths::writeFile(zip, bytes, 0644));
+  unzipOutcome u = ::unpack(zip, dest);
+  ASSERT_TRUE(u.err);
+  EXPECT_TRUE(u.damaged);
+  EXPECT_EQ(u.err.text(), "CRC error");
+  EXPECT_EQ(paths::readFile(dest + "/b").value, "b from the archive");
+  EXPECT_EQ(paths::readFile(elsewhere).value, "the game's data");
+  EXPECT_EQ(paths::readFile(dest + "/c").value, "c as it was") << "a failed entry replaced its file";
+  EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"b", "c"}));
+}
+
+TEST_F(Unzip, ADeepNameUnpacks) {
+  // 800 levels: every folder is made once, and the name is looked at element
+  // by element (its cost grows with its length, not with its square).
+  std::string name = "top/";
+  for (int i = 0; i < 800; i++) name += "d/";
+  ASSERT_FALSE(unpack({fileEntry(name + "f", "deep")}));
+  EXPECT_EQ(paths::readFile(dest + "/" + name.substr(4) + "f").value, "deep");
 }
 
 }  // namespace

@@ -66,11 +66,14 @@ TEST_F(Build, AWholeBuild) {
   std::string log = buildLog();
   std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
                      "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nDownloading " +
-                     project + " (" + commit + ")\nDownloading " + assets +
-                     " (v2)\n\n> sh setup.sh --game " + game +
+                     project + " (" + commit + ")\nDownloaded " + project +
+                     ": SIZE in 0s\nDownloading " + assets + " (v2)\nDownloaded " + assets +
+                     ": SIZE in 0s\n\n> sh setup.sh --game " + game +
                      " --targets host,web --both=" + game +
                      ":host,web\n[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
                      "50%\n60%\n70%\n[3/3] Making launchers\nDone.\n";
+  // The sizes of the archives as the build log writes them.
+  log = std::regex_replace(log, std::regex(": \\d+(\\.\\d)? k?B in \\d+s\n"), ": SIZE in 0s\n");
   EXPECT_EQ(log.substr(0, want.size()), want);
   EXPECT_TRUE(std::regex_match(log.substr(std::min(want.size(), log.size())),
                                std::regex("\n== exit code 0 after \\ds\n")))
@@ -146,7 +149,8 @@ TEST_F(Build, FailuresBeforeTheSetup) {
   EXPECT_EQ(app->scr, scFail);
   EXPECT_EQ(app->reason, "This installer has no setup command for linux.");
   EXPECT_EQ(app->lines.back(), "");
-  EXPECT_EQ(app->lines.size(), 2u);  // the download line only
+  ASSERT_EQ(app->lines.size(), 3u);  // the download's lines only
+  EXPECT_TRUE(app->lines[1].starts_with("Downloaded " + project + ": ")) << app->lines[1];
   EXPECT_EQ(trailerCode(), "-1");
 
   // A setup that cannot start.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "build_fixture.h"
@@ -172,13 +173,21 @@ TEST_F(FaultsDisk, AFullFileSystemFailsTheBuildWithTheCauseAndKeepsTheStateFile)
   EXPECT_EQ(paths::list(mnt + "/tmp"), std::vector<std::string>());
   EXPECT_EQ(slurp(app->stPath), encodeState(app->st));
 
-  // The archive fits, what it holds does not.
+  // The archive fits, what it says it holds does not: refused before anything
+  // is written, with the sizes in the reason.
   newCommit("unpacks-big");
   host.serve(projectPath(), zerosZip);
   app->build();
   runToEnd();
-  expectCleanDownloadFailure(full);
-  EXPECT_FALSE(paths::fileExists(repoDir() + "/data")) << "the cut-short file was kept";
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_TRUE(std::regex_match(
+      app->reason, std::regex("The source archive of " + project +
+                              " cannot be unpacked: it needs 1\\.0 MB, more than the "
+                              "[12][0-9]{2}\\.[0-9] kB free\\.")))
+      << app->reason;
+  EXPECT_TRUE(linesHave("the archive cannot be unpacked: it needs 1.0 MB"));
+  EXPECT_EQ(trailerCode(), "-1");
+  EXPECT_FALSE(paths::isDir(repoDir())) << "something was written";
   EXPECT_EQ(paths::list(mnt + "/tmp"), std::vector<std::string>());
   EXPECT_EQ(slurp(app->stPath), encodeState(app->st));
 

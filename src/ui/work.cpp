@@ -5,6 +5,7 @@
 #include "app.h"
 #include "build_log.h"
 #include "log.h"
+#include "text.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -17,6 +18,21 @@ double fraction(long long step, long long steps) {
 }
 
 }  // namespace
+
+// The time so far, and while a source downloads how far it came: "14.2 MB of
+// 48.0 MB (2.1 MB/s)", or without the total when the host gives none.
+std::string App::timeLine() const {
+  const std::string so = elapsedText(secondsSince(start));
+  if (dl.repo.empty())
+    return so + " so far. The first build is long; you can leave it running.";
+  const std::string got = text::sizeText(dl.got);
+  const std::string rate = text::sizeText(uint64_t(dl.rate));
+  if (dl.total < 0)
+    return format("%s so far. Downloading %s: %s (%s/s)", so.c_str(), dl.repo.c_str(),
+                  got.c_str(), rate.c_str());
+  return format("%s so far. Downloading %s: %s of %s (%s/s)", so.c_str(), dl.repo.c_str(),
+                got.c_str(), text::sizeText(uint64_t(dl.total)).c_str(), rate.c_str());
+}
 
 void App::drawWork(Canvas& dst) {
   moving = true;  // the bar's highlight sweeps, the time counts
@@ -31,10 +47,7 @@ void App::drawWork(Canvas& dst) {
   round(dst, 36 + double(frame % 90) / 90 * bw, 196, std::min(60.0, bw), 14, 7,
         lighten(accent, 50));
 
-  text(dst,
-       elapsedText(secondsSince(start)) +
-           " so far. The first build is long; you can leave it running.",
-       36, 222, 14, regular, dim);
+  text(dst, fit(timeLine(), 14, regular, 828), 36, 222, 14, regular, dim);
 
   if (details) {
     round(dst, 36, 256, 828, 250, 8, logPanel);

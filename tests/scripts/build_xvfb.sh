@@ -58,12 +58,17 @@ line=$(setup_line 2)
 [[ $line == *"setup exit -2: The setup ended with exit code -2. (its output: "* ]] ||
   fail "cancelled build: $line"
 grep -q '^== exit code -2 after ' "$(log_of "$line")" || fail "no -2 trailer"
+# The same revision again: unpacked from the archive the first build kept.
+grep -q '^Unpacked quarnvale/wb-zemblo from the kept archive\.$' "$(log_of "$line")" ||
+  fail "the rebuild did not use the kept archive"
 kill -0 "$setup_pid" 2>/dev/null && fail "the setup still runs"
 expect_pixel 650 490 $ACCENT "start screen after Cancel"
 expect_pixel 710 540 $BG "no Cancel button after Cancel"
 
 # 3. Cancel while the host stalls the download: no setup starts, the task ends.
+# Without the kept archive, so that the build downloads.
 rm -f "$work/state/setup.pid"
+rm -rf "$home/zemblo/.cache"
 touch "$ctl/stall"
 within 100 test -e "$ctl/stall.on" || fail "the stall was not applied"
 asked() { [ "$(wc -l <"$ctl/requests")" -gt "$1" ]; }

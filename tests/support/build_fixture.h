@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <thread>
@@ -40,6 +41,7 @@ class BuildFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     http::setBases(host.bases());
+    limits().backoff = std::chrono::milliseconds(10);  // retries without the wait
     auto made = newApp(false);
     ASSERT_FALSE(made.err) << made.err.text();
     app = std::move(made.value);
@@ -53,6 +55,7 @@ class BuildFixture : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
+    limits() = downloadLimits();
     http::setBases(http::Bases());
   }
 
@@ -67,8 +70,11 @@ class BuildFixture : public ::testing::Test {
     m.Choices = {{"host", "This computer", ""}, {"web", "Web browser", ""}};
     return m;
   }
-  // The project's archive with this setup script.
+  // The project's archive with this setup script. A real host never changes a
+  // revision's archive; these tests serve new ones under one revision, so the
+  // archive kept by an earlier build goes.
   void serveSetup(const std::string& script) {
+    std::filesystem::remove_all(paths::join(root, ".cache"));
     host.archive(project, commit,
                  {dirEntry("tq-zemblo-x/"), fileEntry("tq-zemblo-x/setup.sh", script, 0755)});
   }

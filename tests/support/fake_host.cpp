@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
 FakeHost::FakeHost() : server_(std::make_unique<httplib::Server>()) {
@@ -118,9 +119,35 @@ void FakeHost::stall(const std::string& path, size_t afterBytes, double seconds)
   r.stallFor = seconds;
 }
 
-void FakeHost::cut(const std::string& path, size_t afterBytes) {
+void FakeHost::cut(const std::string& path, size_t afterBytes, int times) {
   std::lock_guard<std::mutex> l(mu_);
   route(path).cutAfter = afterBytes;
+  route(path).cutTimes = times;
+}
+
+void FakeHost::pace(const std::string& path, size_t bytesPerSecond) {
+  std::lock_guard<std::mutex> l(mu_);
+  route(path).pace = bytesPerSecond;
+}
+
+void FakeHost::noLength(const std::string& path) {
+  std::lock_guard<std::mutex> l(mu_);
+  route(path).noLength = true;
+}
+
+void FakeHost::ranges(const std::string& path, const std::string& etag, bool honour,
+                      const std::string& lastModified) {
+  std::lock_guard<std::mutex> l(mu_);
+  Route& r = route(path);
+  r.ranges = true;
+  r.honourRanges = honour;
+  r.etag = etag;
+  r.lastModified = lastModified;
+}
+
+void FakeHost::rangeFrom(const std::string& path, size_t offset) {
+  std::lock_guard<std::mutex> l(mu_);
+  route(path).rangeFrom = offset;
 }
 
 int FakeHost::count(const std::string& path) const {
@@ -155,14 +182,22 @@ bool FakeHost::pause(double seconds) {
 }
 
 void FakeHost::handle(const httplib::Request& req, httplib::Response& res) {
-  Seen s{req.path, req.target, req.get_header_value("User-Agent")};
+  Seen s{req.path, req.target, req.get_header_value("User-Agent"), req.get_header_value("Range"),
+         req.get_header_value("If-Range")};
+  // Ranges are this host's own business (send): the server's automatic ones are
+  // turned off. The request object is the server's own, not a constant.
+  const_cast<httplib::Request&>(req).ranges.clear();
   Route r;
   std::function<void(const Seen&)> hook;
   {
     std::lock_guard<std::mutex> l(mu_);
     seen_.push_back(s);
     auto it = routes_.find(req.path);
-    if (it != routes_.end()) r = it->second;
+    if (it != routes_.end()) {
+      r = it->second;
+      if (it->second.cutTimes > 0) it->second.cutTimes--;
+      if (it->second.cutTimes == 0) it->second.cutAfter = SIZE_MAX;
+    }
     hook = hook_;
   }
   if (hook) hook(s);
@@ -170,7 +205,7 @@ void FakeHost::handle(const httplib::Request& req, httplib::Response& res) {
     res.status = 503;
     return;
   }
-  send(r, res);
+  send(r, s, res);
 }
 
 namespace {
@@ -205,7 +240,21 @@ std::shared_ptr<Body> bodyOf(const std::string& text, const std::string& file) {
 
 }  // namespace
 
-void FakeHost::send(const Route& r, httplib::Response& res) {
+namespace {
+
+// The first byte of a "bytes=N-" range; SIZE_MAX for anything else.
+size_t rangeStart(const std::string& range) {
+  if (!range.starts_with("bytes=") || !range.ends_with("-")) return SIZE_MAX;
+  try {
+    return size_t(std::stoull(range.substr(6, range.size() - 7)));
+  } catch (...) {
+    return SIZE_MAX;
+  }
+}
+
+}  // namespace
+
+void FakeHost::send(const Route& r, const Seen& s, httplib::Response& res) {
   res.status = r.code;
   if (!r.location.empty()) res.set_header("Location", r.location);
   std::shared_ptr<Body> body = bodyOf(r.body, r.file);
@@ -213,17 +262,54 @@ void FakeHost::send(const Route& r, httplib::Response& res) {
     res.status = 500;
     return;
   }
+  size_t from = 0;  // the first byte sent
+  if (r.ranges && r.code == 200) {
+    res.set_header("Accept-Ranges", "bytes");
+    if (!r.etag.empty()) res.set_header("ETag", r.etag);
+    if (!r.lastModified.empty()) res.set_header("Last-Modified", r.lastModified);
+    const std::string& validator = r.etag.empty() ? r.lastModified : r.etag;
+    size_t asked = rangeStart(s.range);
+    if (r.honourRanges && asked < body->size && s.ifRange == validator) {
+      from = r.rangeFrom != SIZE_MAX ? r.rangeFrom : asked;
+      res.status = 206;
+      res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
+                                          std::to_string(body->size - 1) + "/" +
+                                          std::to_string(body->size));
+    }
+  }
   auto stalled = std::make_shared<bool>(false);
-  res.set_content_provider(
-      body->size, r.type, [this, r, body, stalled](size_t offset, size_t, httplib::DataSink& sink) {
-        if (offset >= r.cutAfter) return false;  // closes the connection mid-body
-        if (offset >= r.stallAfter && !*stalled) {
-          *stalled = true;
-          if (!pause(r.stallFor)) return false;
-        }
-        size_t end = std::min({body->size, r.cutAfter, offset + size_t(64 * 1024)});
-        if (offset < r.stallAfter) end = std::min(end, r.stallAfter);
-        std::string piece = body->read(offset, end - offset);
-        return sink.write(piece.data(), piece.size());
-      });
+  // The piece of this answer's body at offset (counted from `from`), or none
+  // when the connection is to close here.
+  auto piece = [this, r, body, stalled, from](size_t offset) -> std::optional<std::string> {
+    if (offset >= r.cutAfter) return std::nullopt;  // closes the connection mid-body
+    if (offset >= r.stallAfter && !*stalled) {
+      *stalled = true;
+      if (!pause(r.stallFor)) return std::nullopt;
+    }
+    size_t most = r.pace ? std::max<size_t>(r.pace / 10, 1) : 64 * 1024;
+    size_t end = std::min({body->size - from, r.cutAfter, offset + most});
+    if (offset < r.stallAfter) end = std::min(end, r.stallAfter);
+    if (r.pace && !pause(0.1)) return std::nullopt;
+    return body->read(from + offset, end - offset);
+  };
+  if (r.noLength) {
+    auto sent = std::make_shared<size_t>(0);
+    res.set_chunked_content_provider(
+        r.type, [piece, sent, size = body->size - from](size_t, httplib::DataSink& sink) {
+          if (*sent >= size) {
+            sink.done();
+            return true;
+          }
+          std::optional<std::string> bytes = piece(*sent);
+          if (!bytes) return false;
+          *sent += bytes->size();
+          return sink.write(bytes->data(), bytes->size());
+        });
+    return;
+  }
+  res.set_content_provider(body->size - from, r.type,
+                           [piece](size_t offset, size_t, httplib::DataSink& sink) {
+                             std::optional<std::string> bytes = piece(offset);
+                             return bytes && sink.write(bytes->data(), bytes->size());
+                           });
 }

@@ -4,8 +4,10 @@
 //   a raw manifest      /OWNER/NAME/TAG/launcher/launcher.json
 //   a source archive    /OWNER/NAME/archive/REF.zip
 // plus any other path, and misbehaviour per path: a status, a redirect, a delay
-// before the headers, a stall in the middle of the body, a body cut off. Every
-// other path answers 404. Requests are counted and recorded.
+// before the headers, a stall in the middle of the body, a body cut off, a slow
+// body, a body without a length; and ranges (Range with If-Range) answered as a
+// host that resumes does, or ignored. Every other path answers 404. Requests are
+// counted and recorded.
 //
 //   FakeHost host;
 //   host.releases("quarnvale/x", R"([{"tag_name":"v1","html_url":"https://..."}])");
@@ -63,13 +65,26 @@ class FakeHost {
   void redirect(const std::string& path, const std::string& location, int code = 302);
   void delay(const std::string& path, double seconds);  // before the headers
   void stall(const std::string& path, size_t afterBytes, double seconds);
-  void cut(const std::string& path, size_t afterBytes);  // full length announced, then closed
+  // Full length announced, then closed; only the first `times` answers when given.
+  void cut(const std::string& path, size_t afterBytes, int times = -1);
+  void pace(const std::string& path, size_t bytesPerSecond);  // a slow body
+  void noLength(const std::string& path);  // streamed without a Content-Length
+  // Answers carry Accept-Ranges: bytes and this ETag (a Last-Modified date when
+  // lastModified is set instead). A request with Range "bytes=N-" and an If-Range
+  // equal to the validator gets the rest from N (206); a different If-Range gets
+  // the whole body (200). With honour false every request gets the whole body.
+  void ranges(const std::string& path, const std::string& etag, bool honour = true,
+              const std::string& lastModified = "");
+  // Partial answers start at this byte whatever was asked (a host that gets ranges wrong).
+  void rangeFrom(const std::string& path, size_t offset);
 
   // What was asked.
   struct Seen {
     std::string path;
     std::string target;  // path and query as sent
     std::string userAgent;
+    std::string range;    // the Range header, empty when none
+    std::string ifRange;  // the If-Range header
   };
   int count(const std::string& path) const;
   int total() const;
@@ -88,9 +103,16 @@ class FakeHost {
     size_t stallAfter = SIZE_MAX;
     double stallFor = 0;
     size_t cutAfter = SIZE_MAX;
+    int cutTimes = -1;  // answers still to cut; -1: all
+    size_t pace = 0;    // bytes a second; 0: as fast as it goes
+    bool noLength = false;
+    bool ranges = false;
+    bool honourRanges = false;
+    std::string etag, lastModified;
+    size_t rangeFrom = SIZE_MAX;
   };
   void handle(const httplib::Request& req, httplib::Response& res);
-  void send(const Route& r, httplib::Response& res);
+  void send(const Route& r, const Seen& s, httplib::Response& res);
   Route& route(const std::string& path);  // mu_ held
   // Waits for the time or for the host to stop; false when stopping.
   bool pause(double seconds);

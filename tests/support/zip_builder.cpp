@@ -201,3 +201,54 @@ Error writeGeneratedZip(const std::string& path, const std::vector<GeneratedFile
   }
   return finish(za, err);
 }
+
+namespace {
+
+uint32_t get32(const std::string& z, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; i--) v = v << 8 | uint8_t(z[at + size_t(i)]);
+  return v;
+}
+uint16_t get16(const std::string& z, size_t at) {
+  return uint16_t(uint8_t(z[at]) | uint8_t(z[at + 1]) << 8);
+}
+void put32(std::string& z, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; i++) z[at + size_t(i)] = char(v >> (8 * i));
+}
+
+// The offset of the central directory record of the entry; npos when none.
+size_t centralRecord(const std::string& z, const std::string& name) {
+  size_t eocd = z.rfind(std::string("PK\x05\x06", 4));
+  if (eocd == std::string::npos) return std::string::npos;
+  size_t at = get32(z, eocd + 16);
+  for (uint16_t n = get16(z, eocd + 10); n > 0; n--) {
+    size_t nameLen = get16(z, at + 28);
+    if (z.compare(at + 46, nameLen, name) == 0) return at;
+    at += 46 + nameLen + get16(z, at + 30) + get16(z, at + 32);
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+bool setDeclaredSize(std::string& zip, const std::string& name, uint32_t size) {
+  size_t c = centralRecord(zip, name);
+  if (c == std::string::npos) return false;
+  put32(zip, c + 24, size);
+  put32(zip, get32(zip, c + 42) + 22, size);
+  return true;
+}
+
+bool setPackedSize(std::string& zip, const std::string& name, uint32_t packed) {
+  size_t c = centralRecord(zip, name);
+  if (c == std::string::npos) return false;
+  put32(zip, c + 20, packed);
+  return true;
+}
+
+bool pointAt(std::string& zip, const std::string& name, const std::string& other) {
+  size_t c = centralRecord(zip, name), o = centralRecord(zip, other);
+  if (c == std::string::npos || o == std::string::npos) return false;
+  put32(zip, c + 42, get32(zip, o + 42));
+  return true;
+}

@@ -41,3 +41,13 @@ struct GeneratedFile {
 using FillFn = std::function<void(size_t index, uint64_t offset, char* buf, size_t n)>;
 Error writeGeneratedZip(const std::string& path, const std::vector<GeneratedFile>& files,
                         const FillFn& fill, bool store);
+
+// Archives that lie in their central directory, for the checks made before
+// unpacking. Each changes the record of the entry named `name` in the bytes of
+// an archive (no zip64); false when there is no such entry.
+// The declared size, in the central directory and the local header.
+bool setDeclaredSize(std::string& zip, const std::string& name, uint32_t size);
+// The compressed size in the central directory.
+bool setPackedSize(std::string& zip, const std::string& name, uint32_t packed);
+// The entry's data made the same as that of `other`: its record points at other's header.
+bool pointAt(std::string& zip, const std::string& name, const std::string& other);
