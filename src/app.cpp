@@ -143,6 +143,7 @@ bool App::Update() {
     killOff(p);
     return false;
   }
+  takeBacklog();
   std::vector<std::function<void()>> queued;
   {
     std::lock_guard<std::mutex> l(mu);

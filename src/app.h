@@ -173,7 +173,11 @@ struct App {
   std::string newURL;
   std::vector<std::function<void()>> later;
   std::string pending;  // bytes of a UTF-8 character split between two chunks of output
-  std::string backlog;  // build task only: output that came while drawing held mu
+  // Output that came while drawing held mu, taken in by the next piece or the
+  // next tick (takeBacklog), whichever comes first. Under backlogMu, which is only
+  // ever held for an append or a swap (taken after mu where both are held).
+  std::mutex backlogMu;
+  std::string backlog;
 
   std::string logPath;  // the current build log; frame loop only
   std::vector<std::string> launchers;
@@ -279,6 +283,9 @@ struct App {
   // (text that finds it taken goes in with the next call).
   void out(std::string_view s, std::FILE* logf);
   void addOut(std::string_view s);  // with mu held
+  // Frame loop: output that waits in the backlog goes to the screen lines, so a
+  // setup that falls silent right after a piece is still seen whole.
+  void takeBacklog();
   // Ends the output: what waits goes in, bytes of an unfinished character become
   // U+FFFD. Waits for mu.
   void endOut();

@@ -184,24 +184,39 @@ void addLines(App& a, std::string_view s) {
 void App::out(std::string_view s, std::FILE* logf) {
   if (logf) writeTranscript(logf, s);
   // The reader never waits for drawing, which holds the lock for a frame: the
-  // text waits in the backlog and goes in with the next piece (or at endOut).
+  // text waits in the backlog and goes in with the next piece, the next tick or
+  // endOut, whichever comes first.
   std::unique_lock<std::mutex> l(mu, std::try_to_lock);
   if (!l.owns_lock()) {
+    std::lock_guard<std::mutex> b(backlogMu);
     backlog.append(s);
     return;
   }
   addOut(s);
 }
 
+void App::takeBacklog() {
+  {
+    std::lock_guard<std::mutex> b(backlogMu);
+    if (backlog.empty()) return;
+  }
+  std::lock_guard<std::mutex> l(mu);
+  addOut("");
+}
+
 // Adds what waits (a split character, then the backlog) and s to the screen
 // lines; called with mu held.
 void App::addOut(std::string_view s) {
+  std::string waiting;
+  {
+    std::lock_guard<std::mutex> b(backlogMu);
+    waiting.swap(backlog);
+  }
   std::string joined;
-  if (!pending.empty() || !backlog.empty()) {
-    joined = pending + backlog;
+  if (!pending.empty() || !waiting.empty()) {
+    joined = pending + waiting;
     joined.append(s);
     pending.clear();
-    backlog.clear();
     s = joined;
   }
   addLines(*this, s);

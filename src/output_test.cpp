@@ -204,9 +204,14 @@ TEST_F(Out, OutputWhileDrawingHoldsTheLockWaitsForTheNextPiece) {
   a.out("\xa9!\n[2/2] third", log.get());
   EXPECT_EQ(a.lines, (Lines{"[1/2] first", "second \u00e9!", "[2/2] third"}));
   EXPECT_EQ(a.step, 1);
-  a.backlog = "\nlast";  // as if the last piece had found the lock taken
+  a.backlog = " step\n";  // the setup falls silent after this piece: the tick takes it
+  a.Update();
+  EXPECT_EQ(a.lines, (Lines{"[1/2] first", "second \u00e9!", "[2/2] third step", ""}));
+  EXPECT_EQ(a.step, 2);
+  EXPECT_EQ(a.stepText, "third step");
+  a.backlog = "last";  // as if the last piece had found the lock taken
   a.endOut();
-  EXPECT_EQ(a.lines, (Lines{"[1/2] first", "second \u00e9!", "[2/2] third", "last"}));
+  EXPECT_EQ(a.lines, (Lines{"[1/2] first", "second \u00e9!", "[2/2] third step", "last"}));
   EXPECT_EQ(a.step, 2);
 }
 
