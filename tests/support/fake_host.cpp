@@ -14,6 +14,11 @@ FakeHost::FakeHost() : server_(std::make_unique<httplib::Server>()) {
                [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0) throw std::runtime_error("fake host: cannot bind 127.0.0.1");
+  // The server's threads are made here, not by the listening thread once it runs:
+  // a test that then stops threads from being made (to see a build without one)
+  // must find the host serving already.
+  auto* pool = new httplib::ThreadPool(CPPHTTPLIB_THREAD_POOL_COUNT);
+  server_->new_task_queue = [pool] { return pool; };  // the server owns it from here
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() does nothing before the server runs: wait for it.
   while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
