@@ -81,3 +81,9 @@ struct BenchData {
     };
   }
 };
+
+// The middle of a set of timings (the upper middle for an even count).
+inline double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}

@@ -51,11 +51,6 @@ double timeFetch(const std::string& dest, const std::string& cache, int& request
   return s;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

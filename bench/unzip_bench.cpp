@@ -62,11 +62,6 @@ double timeInfoZip(const std::string& zip, const std::string& dest) {
   return t;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

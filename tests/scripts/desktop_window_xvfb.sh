@@ -25,15 +25,7 @@ size_is() { [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "window is ${WID
 # k = 2 from GDK_SCALE: twice the size, every spot at twice its place.
 start GDK_SCALE=2
 size_is 1800 1160 "GDK_SCALE=2"
-expect_pixel 20 20 0B0E14 "header band"
-expect_pixel 900 188 3A7BD5 "accent rule"
-expect_pixel 124 334 4CC38A "found dot"
-expect_pixel 1360 336 2A3142 "Choose folder button"
-expect_pixel 1300 980 3A7BD5 "main button"
-xdotool mousemove $((wx + 1500)) $((wy + 364))
-expect_pixel 1360 336 42495A "Choose folder button under the pointer"
-xdotool mousemove $((wx + 1400)) $((wy + 1040)) click 1
-expect_pixel 1300 980 10131A "main button gone after the click"
+check_start_screen 2
 
 # Identity: the class (name and class alike) that the desktop entry names, and
 # the icon in every size the program carries.

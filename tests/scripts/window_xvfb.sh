@@ -23,15 +23,7 @@ start() {
 }
 
 start
-expect_pixel 450 94 3A7BD5 "accent rule"
-expect_pixel 10 10 0B0E14 "header band"
-expect_pixel 62 167 4CC38A "found dot"
-expect_pixel 680 168 2A3142 "Choose folder button"
-expect_pixel 650 490 3A7BD5 "main button"
-xdotool mousemove $((wx + 750)) $((wy + 182))
-expect_pixel 680 168 42495A "Choose folder button under the pointer"
-xdotool mousemove $((wx + 700)) $((wy + 520)) click 1
-expect_pixel 650 490 10131A "main button gone after the click"
+check_start_screen
 stop_app TERM
 
 start

@@ -134,6 +134,21 @@ expect_pixel() {
     fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
 }
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+# check_start_screen [K]: the start screen with a remembered game, drawn at scale K
+# (1 by default): its spots, a button lit under the pointer, and the main button
+# answering a click (the screen it starts covers the button's place).
+check_start_screen() {
+  local k=${1:-1}
+  expect_pixel $((10 * k)) $((10 * k)) 0B0E14 "header band"
+  expect_pixel $((450 * k)) $((94 * k)) 3A7BD5 "accent rule"
+  expect_pixel $((62 * k)) $((167 * k)) 4CC38A "found dot"
+  expect_pixel $((680 * k)) $((168 * k)) 2A3142 "Choose folder button"
+  expect_pixel $((650 * k)) $((490 * k)) 3A7BD5 "main button"
+  xdotool mousemove $((wx + 750 * k)) $((wy + 182 * k))
+  expect_pixel $((680 * k)) $((168 * k)) 42495A "Choose folder button under the pointer"
+  xdotool mousemove $((wx + 700 * k)) $((wy + 520 * k)) click 1
+  expect_pixel $((650 * k)) $((490 * k)) 10131A "main button gone after the click"
+}
 # Types keys into the window, which takes the keyboard focus first: keys Tab Return.
 keys() { xdotool windowfocus --sync "$win" key --delay 150 "$@"; }
 
