@@ -37,6 +37,11 @@ function(zemblo_installer name)
     ZEMBLO_NAME "${id_name}" ZEMBLO_ID "${id}" ZEMBLO_MANIFEST "${A_MANIFEST}"
     ZEMBLO_VERSION "${A_VERSION}" ZEMBLO_ALL "${A_ALL}")
   target_link_libraries(${name} PRIVATE zemblo_core ${name}_data zemblo_fonts)
+  if(NOT WIN32)
+    # src/gnutls_idle_posix.cpp: kept from the library and seen by GnuTLS.
+    target_link_options(${name} PRIVATE -Wl,--undefined=_gnutls_global_init_skip
+      -Wl,--export-dynamic-symbol=_gnutls_global_init_skip)
+  endif()
   if(WIN32)
     zemblo_windows_resources(${name} "${A_VERSION}")
     set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE TRUE)
