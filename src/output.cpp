@@ -13,6 +13,8 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "app.h"
@@ -83,6 +85,27 @@ bool plain(char b) {
   return plainBytes[static_cast<unsigned char>(b)];
 }
 
+// Whether any of the eight bytes in w is not plain: a byte of 0x80 or more, or
+// one equal to tab, line feed or carriage return (a zero byte of w ^ that byte
+// repeated, found with the usual has-a-zero-byte test).
+constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+bool anyPlainBreak(uint64_t w) {
+  auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+  return (w & highs) || hasZero(w ^ (ones * '\t')) || hasZero(w ^ (ones * '\n')) ||
+         hasZero(w ^ (ones * '\r'));
+}
+
+// The end of the run of plain bytes that starts at s[i]: eight bytes a step
+// while none of them ends it, then byte by byte.
+size_t plainEnd(std::string_view s, size_t i) {
+  for (uint64_t w; i + 8 <= s.size(); i += 8) {
+    std::memcpy(&w, s.data() + i, 8);
+    if (anyPlainBreak(w)) break;
+  }
+  while (i < s.size() && plain(s[i])) i++;
+  return i;
+}
+
 // The line in progress has grown from byte `from` on: looks for the marker in
 // what is new (and in the bytes just before, where it may have begun), keeps
 // the text after the line's first marker, and drops the middle of a line that
@@ -102,6 +125,22 @@ void grew(App& a, size_t from) {
     }
   }
   text::keepEnds(cur, keepChars);
+}
+
+// Starts a new empty line. Once the screen holds its most lines, the oldest
+// leaves here and its string serves as the new one, so a flood of output does
+// not allocate and free a string a line (unless that string grew long: a
+// recycled string keeps its room).
+void newLine(App& a) {
+  if (a.lines.size() < maxLines || a.lines.front().capacity() > 256) {
+    a.lines.emplace_back();
+    return;
+  }
+  std::string s = std::move(a.lines.front());
+  a.lines.pop_front();
+  a.linesGone++;
+  s.clear();
+  a.lines.push_back(std::move(s));
 }
 
 // The line in progress is finished: a progress line sets the counters, the
@@ -128,7 +167,7 @@ void endLine(App& a, size_t from) {
       a.stepText = std::string(what);
     }
   }
-  a.lines.emplace_back();
+  newLine(a);
 }
 
 // Adds s to the screen lines; called with mu held. An unfinished character at
@@ -138,8 +177,7 @@ void addLines(App& a, std::string_view s) {
   size_t from = cur->size();  // where this call's text starts in the line in progress
   size_t i = 0;
   while (i < s.size()) {
-    size_t j = i;
-    while (j < s.size() && plain(s[j])) j++;
+    size_t j = plainEnd(s, i);
     cur->append(s.data() + i, j - i);
     if (j == s.size()) break;
     i = j;

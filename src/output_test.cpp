@@ -107,6 +107,47 @@ TEST_F(Out, KeepsTheNewest5000Lines) {
   EXPECT_EQ(a.lines.front(), "line 3");
   EXPECT_EQ(a.lines[4998], "line 5001");
   EXPECT_EQ(a.lines.back(), "partial");
+  EXPECT_EQ(a.linesGone, 2);
+  a.out(" end\nnext", nullptr);  // lines that reuse the room of those that left
+  EXPECT_EQ(a.lines[4998], "partial end");
+  EXPECT_EQ(a.lines.back(), "next");
+  EXPECT_EQ(a.linesGone, 3);
+}
+
+// Plain text is taken eight bytes at a time: a tab, a line end, a carriage
+// return or a non-ASCII byte must act wherever it falls in such a group.
+TEST_F(Out, EveryKindOfByteActsAtEveryPlaceInAGroupOfEight) {
+  struct Case {
+    std::string_view in;
+    Lines lines;  // with "@" for the 0 to 17 "a"s in front of `in`
+  } cases[] = {
+      {"\tb", {"@    b"}},
+      {"\nb", {"@", "b"}},
+      {"\rb", {"b"}},
+      {"\xC3\xA9"
+       "b",
+       {"@\xC3\xA9"
+        "b"}},
+      {"\xFF"
+       "b",
+       {"@\uFFFD"
+        "b"}},
+  };
+  for (const Case& c : cases) {
+    for (size_t k = 0; k < 18; k++) {
+      a.lines = {""};
+      std::string front(k, 'a');
+      a.out(front + std::string(c.in) + "cdefghijklmnop", nullptr);
+      Lines want;
+      for (std::string l : c.lines) {
+        if (size_t at = l.find('@'); at != std::string::npos) l.replace(at, 1, front);
+        want.push_back(l);
+      }
+      want.back() += "cdefghijklmnop";
+      EXPECT_EQ(a.lines, want) << "case " << testing::PrintToString(std::string(c.in)) << " after "
+                               << k;
+    }
+  }
 }
 
 TEST_F(Out, InvalidBytesShowAsReplacementAndReachTheLogUnchanged) {

@@ -63,6 +63,7 @@ bool OpenPty(Fd& master, Fd& slave, std::string& err) {
     return false;
   }
   master = Fd(m);
+  fcntl(m, F_SETFL, fcntl(m, F_GETFL) | O_NONBLOCK);  // reads and writes: see PtyProc
   char name[128];
   if (grantpt(m) != 0 || unlockpt(m) != 0 || ptsname_r(m, name, sizeof name) != 0) {
     err = SysError("open pty", errno);
@@ -133,19 +134,20 @@ class PtyProc final : public Proc {
         }
         timeout = static_cast<int>(left.count());
       }
-      // Until the program has exited, its waiter's pipe wakes the wait too.
-      pollfd fds[2] = {{master_.get(), POLLIN, 0}, {started_->woken.get(), POLLIN, 0}};
-      int r = poll(fds, graceEnd_ ? 1 : 2, timeout);
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) return ReadFailed(err, SysError("poll conout", errno));
-      if (fds[0].revents == 0) continue;
+      // The master does not block: what is there is taken at once, and only an
+      // empty terminal costs a wait (a flood of output then costs one call a read).
       ssize_t got;
       do got = read(master_.get(), buf, n);
       while (got < 0 && errno == EINTR);
       // EIO: every holder of the pty's slave side has closed it. The end.
       if (got < 0 && errno == EIO) return 0;
-      if (got < 0) return ReadFailed(err, SysError("read conout", errno));
-      return got;
+      if (got >= 0) return got;
+      if (errno != EAGAIN) return ReadFailed(err, SysError("read conout", errno));
+      // Until the program has exited, its waiter's pipe wakes the wait too.
+      pollfd fds[2] = {{master_.get(), POLLIN, 0}, {started_->woken.get(), POLLIN, 0}};
+      int r = poll(fds, graceEnd_ ? 1 : 2, timeout);
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) return ReadFailed(err, SysError("poll conout", errno));
     }
   }
 
@@ -156,6 +158,11 @@ class PtyProc final : public Proc {
     while (done < n && master_.get() >= 0) {
       ssize_t put = write(master_.get(), buf + done, n - done);
       if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && errno == EAGAIN) {  // the terminal is full: wait for room
+        pollfd fd = {master_.get(), POLLOUT, 0};
+        poll(&fd, 1, -1);
+        continue;
+      }
       if (put < 0) return -1;
       done += put;
     }
