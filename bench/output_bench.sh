@@ -1,9 +1,9 @@
 #!/bin/bash
 # MB megabytes of setup-like output (compiler lines, colours, a progress meter
 # redrawn with carriage returns) through the pty: the installer under Xvfb, its
-# build started with -build, from the setup's start to the build's end in the
-# launcher log (every byte read has then been processed), against the same setup
-# run by `script -qfec ... /dev/null` with its output thrown away. Medians of RUNS.
+# build started with -build, from the setup's start to the build log's trailer
+# (every byte read has then been processed), against the same setup run by
+# `script -qfec ... /dev/null` with its output thrown away. Medians of RUNS.
 #   bench/output_bench.sh [MB [runs]]      (BIN, BUILD: see bench/lib.sh)
 source "$(dirname "$0")/lib.sh"
 MB=${1:-100}
@@ -36,10 +36,13 @@ for i in $(seq "$RUNS"); do
   mkdir -p "$work/state"
   BENCH_STATE="$work/state" start_bench_app -build
   within 600 test -s "$work/state/start" || fail "the setup did not start"
-  until [ "$(ends)" -ge 1 ]; do sleep 0.01; done
-  e=$(now)
+  # Polled slowly so that the polling takes no CPU from the run; the end is when
+  # the build log's trailer was written (its modification time).
+  until [ "$(ends)" -ge 1 ]; do sleep 0.2; done
+  line=$(grep "setup exit" "$home/.config/zemblo-launcher/launcher.log")
+  [[ $line == *"setup exit 0"* ]] || fail "the setup failed: $line"
+  e=$(stat -c %.9Y "$(log_of "$line")")
   cpu=$(cpu_of "$app")
-  grep -q "setup exit 0" "$home/.config/zemblo-launcher/launcher.log" || fail "the setup failed"
   ours=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
   kill "$app"
   wait "$app" 2>/dev/null || true
