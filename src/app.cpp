@@ -14,7 +14,7 @@
 // Made by the canvas from the embedded TrueType data.
 Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf);
 
-App::App() : commit(embedded::commit()), killTree(term::Kill) {}
+App::App() : commit(embedded::commit()), tasks(wakeLoop), kills(wakeLoop), killTree(term::Kill) {}
 
 App::~App() {
   // A running build ends: its download is aborted, its setup killed.
@@ -49,10 +49,14 @@ std::optional<Colour> parseAccent(std::string s) {
   uint64_t v = 0;
   for (char c : s) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     v = v * 16 + uint64_t(d);
     if (v > 0xFFFFFFFFull) return std::nullopt;
   }
@@ -81,7 +85,9 @@ void App::load(manifest mf) {
   if (!launchers.empty()) scr = scDone;
 }
 
-std::string App::repoDir() const { return paths::join(st.Root, m.name()); }
+std::string App::repoDir() const {
+  return paths::join(st.Root, m.name());
+}
 
 void App::save() {
   // Written to a new file that then replaces the old one, so a failed write (a full

@@ -27,9 +27,9 @@
 #include "tasks.h"
 #include "ui/palette.h"
 
-class Canvas;      // ui/canvas.h: the frame being drawn
-struct Face;       // ui/canvas.h: a sized text face
-struct FaceSource; // ui/canvas.h: TrueType data ready to make faces
+class Canvas;       // ui/canvas.h: the frame being drawn
+struct Face;        // ui/canvas.h: a sized text face
+struct FaceSource;  // ui/canvas.h: TrueType data ready to make faces
 
 // The screens.
 enum screen : int { scStart = 0, scWork = 1, scDone = 2, scFail = 3, scChoose = 4, scPick = 5 };
@@ -47,10 +47,10 @@ struct hit {
 
 // What is remembered per game between runs (the state file).
 struct state {
-  std::string Root;                                 // "root": the build root
-  std::string Game;                                 // "game": the game folder
-  std::string Built;                                // "built": revision of the last good build
-  std::optional<std::vector<std::string>> Picked;   // "picked": ticked targets; absent = null
+  std::string Root;                                // "root": the build root
+  std::string Game;                                // "game": the game folder
+  std::string Built;                               // "built": revision of the last good build
+  std::optional<std::vector<std::string>> Picked;  // "picked": ticked targets; absent = null
 };
 
 // The state file's text: the four keys in order, two-space indent, no line feed at the end.
@@ -73,12 +73,12 @@ Result<std::vector<entry>> loadCatalog(std::string_view bytes);
 // shape and the title. The real window and the tests each provide one.
 struct Host {
   virtual ~Host() = default;
-  virtual bool closeRequested() = 0;       // the close button (or SIGINT/SIGTERM)
-  virtual bool clicked() = 0;              // the left button went down in this tick
-  virtual void cursor(int& x, int& y) = 0; // cursor position in screen pixels
-  virtual void setPointer(bool hand) = 0;  // hand or default arrow
+  virtual bool closeRequested() = 0;        // the close button (or SIGINT/SIGTERM)
+  virtual bool clicked() = 0;               // the left button went down in this tick
+  virtual void cursor(int& x, int& y) = 0;  // cursor position in screen pixels
+  virtual void setPointer(bool hand) = 0;   // hand or default arrow
   virtual void setTitle(const std::string& title) = 0;
-  virtual double scale() = 0;              // device pixels per logical unit
+  virtual double scale() = 0;  // device pixels per logical unit
   // Keys and gamepad buttons that arrived since the last call, in order.
   virtual std::vector<nav> navs() { return {}; }
 };
@@ -163,11 +163,8 @@ struct App {
   long long linesGone = 0;  // screen lines dropped from the front since the build started
   // The source being downloaded, for the progress screen's time line; repo is
   // empty when no download runs.
-  struct {
+  struct : downloadProgress {
     std::string repo;
-    uint64_t got = 0;
-    int64_t total = -1;  // -1: the host gave no length
-    double rate = 0;     // bytes a second
   } dl;
   std::string newTag;
   std::string newURL;
@@ -193,7 +190,8 @@ struct App {
   std::string commit;
   // The window, input and cursor; null while there is none (tests may set one).
   Host* host = nullptr;
-  // Background tasks; joined when the App goes away.
+  // Background tasks; joined when the App goes away. Both kinds wake the frame
+  // loop when they end.
   Tasks tasks;
   // Kills of a setup's process tree, run off the frame loop by cancel and by a
   // close request; the program waits for them before it ends (awaitKills).
@@ -202,8 +200,8 @@ struct App {
   std::function<void(int64_t)> killTree;
   // The running build task's stop flag, and whether a build task is running.
   std::shared_ptr<std::atomic<bool>> buildStop;
-  bool buildRunning = false;   // mu
-  bool buildQueued = false;    // frame loop: a build pressed while a cancelled task ends
+  bool buildRunning = false;  // mu
+  bool buildQueued = false;   // frame loop: a build pressed while a cancelled task ends
 
   // --- state and frame loop -------------------------------------------------
   void load(manifest mf);
@@ -272,7 +270,7 @@ struct App {
                                const std::string& repo, std::FILE* logf, std::string* refused);
   // Sets `dl` under mu: the repository and how far it came; an empty repository
   // when no download runs.
-  void showDownload(const std::pair<std::string, downloadProgress>& d);
+  void showDownload(const std::string& repo = {}, const downloadProgress& p = {});
   void setReason(const std::string& s);
   void cancel();
   // Starts killing the setup's process tree off the frame loop (pid 0: nothing).

@@ -3,16 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "fs_path.h"
 #include "outfile.h"
 #include "paths.h"
 #include "text.h"
 
 namespace archiveCache {
 namespace {
-
-std::filesystem::path fsPath(const std::string& p) {
-  return std::filesystem::path(std::u8string(p.begin(), p.end()));
-}
 
 std::string prefixOf(const std::string& repo) {
   return text::replaceAll(repo, "/", "_") + "-";
@@ -49,8 +46,7 @@ Error copyInto(const std::string& folder, const std::string& from, const std::st
 bool isRevision(const std::string& ref) {
   if (ref.size() != 40) return false;
   for (char c : ref)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
   return true;
 }
 

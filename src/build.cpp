@@ -29,7 +29,6 @@
 #include "build_log.h"
 #include "console.h"
 #include "fetch.h"
-#include "frame_loop.h"
 #include "log.h"
 #include "outfile.h"
 #include "paths.h"
@@ -180,7 +179,6 @@ void App::build() {
       buildEnd end = runBuild(*job, log->get());
       endOut();
       finish(*job, end, log->release());
-      wakeLoop();  // finish queued the screen change
     });
   } catch (const std::system_error& e) {
     // No thread for the build: it ends here, on the failure screen.
@@ -200,8 +198,8 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   const std::string root = job.st.Root.empty() ? "." : job.st.Root;  // "": the working folder
   if (Error err = canWriteIn(root)) {
     out(err.text() + "\n", logf);
-    setReason(format("Could not write to the build folder %s: %s.", root.c_str(),
-                     err.text().c_str()));
+    setReason(
+        format("Could not write to the build folder %s: %s.", root.c_str(), err.text().c_str()));
     return {};
   }
   for (const source& s : sources) {
@@ -209,7 +207,7 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     std::string refused;
     Error err = fetch(s.Repo, s.Ref, paths::join(job.st.Root, s.Dir),
                       fetchOptionsFor(job, root, s.Repo, logf, &refused));
-    showDownload({});
+    showDownload();
     if (err) out(err.text() + "\n", logf);
     if (job.stop->load()) return {};  // cancelled: no download reason, and no setup
     if (err) {
@@ -255,24 +253,21 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
 }
 
 fetchOptions App::fetchOptionsFor(const buildJob& job, const std::string& root,
-                                   const std::string& repo, std::FILE* logf,
-                                   std::string* refused) {
+                                  const std::string& repo, std::FILE* logf, std::string* refused) {
   fetchOptions o;
   o.cache = paths::join(root, ".cache");
   o.hooks.stop = job.stop.get();
-  o.hooks.progress = [this, repo](const downloadProgress& p) { showDownload({repo, p}); };
+  o.hooks.progress = [this, repo](const downloadProgress& p) { showDownload(repo, p); };
   o.hooks.note = [this, logf](const std::string& line) { out(line + "\n", logf); };
-  o.unpacking = [this] { showDownload({}); };
+  o.unpacking = [this] { showDownload(); };
   o.refused = refused;
   return o;
 }
 
-void App::showDownload(const std::pair<std::string, downloadProgress>& d) {
+void App::showDownload(const std::string& repo, const downloadProgress& p) {
   std::lock_guard<std::mutex> l(mu);
-  dl.repo = d.first;
-  dl.got = d.second.got;
-  dl.total = d.second.total;
-  dl.rate = d.second.rate;
+  static_cast<downloadProgress&>(dl) = p;
+  dl.repo = repo;
 }
 
 void App::finish(const buildJob& job, buildEnd end, std::FILE* logf) {

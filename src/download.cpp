@@ -79,8 +79,8 @@ bool pause(std::chrono::milliseconds ms, const std::atomic<bool>* stop) {
   const clock::time_point until = clock::now() + ms;
   while (clock::now() < until) {
     if (stop && stop->load()) return false;
-    std::this_thread::sleep_for(std::min<clock::duration>(std::chrono::milliseconds(50),
-                                                          until - clock::now()));
+    std::this_thread::sleep_for(
+        std::min<clock::duration>(std::chrono::milliseconds(50), until - clock::now()));
   }
   return !(stop && stop->load());
 }
@@ -100,7 +100,7 @@ class Transfer {
     resuming_ = from_ > 0 && !validator_.empty();
     mismatch_ = false;
     if (from_ > 0 && !resuming_) {
-      note(format("The host cannot resume %s: it starts over.", repo_.c_str()));
+      hooks_.tell(format("The host cannot resume %s: it starts over.", repo_.c_str()));
       into_.restart();
     }
     http::Options o;
@@ -122,12 +122,9 @@ class Transfer {
   bool mismatched() const { return mismatch_; }
   // The next try asks for the whole archive.
   void startOver(const std::string& why) {
-    note(why);
+    hooks_.tell(why);
     validator_.clear();
     into_.restart();
-  }
-  void note(const std::string& s) const {
-    if (hooks_.note) hooks_.note(s);
   }
 
  private:
@@ -140,11 +137,12 @@ class Transfer {
         return false;
       }
       total_ = cr.total;
-      note(format("Resumed %s at %s.", repo_.c_str(), text::sizeText(from_).c_str()));
+      hooks_.tell(format("Resumed %s at %s.", repo_.c_str(), text::sizeText(from_).c_str()));
       return true;
     }
     if (a.code != 200) return true;  // not a body that is used
-    if (resuming_) note(format("The host sent %s whole again: it starts over.", repo_.c_str()));
+    if (resuming_)
+      hooks_.tell(format("The host sent %s whole again: it starts over.", repo_.c_str()));
     if (into_.size > 0) into_.restart();
     total_ = a.length;
     validator_.clear();
@@ -201,9 +199,9 @@ Error downloadArchive(const std::string& url, const std::string& repo, archiveFi
   const std::string lead = "downloading " + repo + ": ";
   Transfer t(repo, into, hooks);
   for (int retry = 0;;) {
-    Result<http::Response> r =
-        http::get(url, t.request(lim.silenceSec),
-                  [&into](std::string_view piece) { return into.take(piece); }, hooks.stop);
+    Result<http::Response> r = http::get(
+        url, t.request(lim.silenceSec),
+        [&into](std::string_view piece) { return into.take(piece); }, hooks.stop);
     last = t.ended();
     if (into.createErr) return into.createErr;
     if (into.writeErr) return Error::wrap(lead, into.writeErr);
@@ -226,9 +224,9 @@ Error downloadArchive(const std::string& url, const std::string& repo, archiveFi
     if (!body || stopped || retry >= lim.retries) return body ? Error::wrap(lead, r.err) : r.err;
     const std::chrono::milliseconds wait = lim.backoff * (1 << retry);
     retry++;
-    t.note(format("The download of %s broke off after %s (%s); trying again in %s (%d of %d).",
-                  repo.c_str(), text::sizeText(into.size).c_str(), r.err.text().c_str(),
-                  format("%.1fs", double(wait.count()) / 1000).c_str(), retry, lim.retries));
+    hooks.tell(format("The download of %s broke off after %s (%s); trying again in %s (%d of %d).",
+                      repo.c_str(), text::sizeText(into.size).c_str(), r.err.text().c_str(),
+                      format("%.1fs", double(wait.count()) / 1000).c_str(), retry, lim.retries));
     if (!pause(wait, hooks.stop)) return Error::wrap(lead, r.err);
   }
 }

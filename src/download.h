@@ -21,8 +21,8 @@ struct downloadProgress {
 
 // How patient a download is. Tests shorten the waits.
 struct downloadLimits {
-  long silenceSec = 60;  // a connection silent this long counts as broken
-  int retries = 3;       // tries after the first when the transfer breaks
+  long silenceSec = 60;                     // a connection silent this long counts as broken
+  int retries = 3;                          // tries after the first when the transfer breaks
   std::chrono::milliseconds backoff{1000};  // before the first retry; doubled for each next
 };
 downloadLimits& limits();
@@ -33,6 +33,11 @@ struct downloadHooks {
   std::function<void(const downloadProgress&)> progress;
   // One line of the build log (without its line feed): retries and resumes.
   std::function<void(const std::string&)> note;
+
+  // Passes the line to note, when there is one.
+  void tell(const std::string& line) const {
+    if (note) note(line);
+  }
 };
 
 // The archive being downloaded: a temporary file in the temporary folder, made

@@ -11,10 +11,6 @@
 
 namespace {
 
-void tell(const fetchOptions& o, const std::string& line) {
-  if (o.hooks.note) o.hooks.note(line);
-}
-
 Error unpacked(const fetchOptions& o, const unzipOutcome& u) {
   if (o.refused && !u.refused.empty()) *o.refused = u.refused;
   return u.err;
@@ -32,11 +28,11 @@ Error fetch(const std::string& repo, const std::string& ref, const std::string& 
       if (o.unpacking) o.unpacking();
       unzipOutcome u = unpack(cached, dest);
       if (!u.damaged) {
-        if (!u.err) tell(o, format("Unpacked %s from the kept archive.", repo.c_str()));
+        if (!u.err) o.hooks.tell(format("Unpacked %s from the kept archive.", repo.c_str()));
         return unpacked(o, u);
       }
-      tell(o, format("The kept archive of %s is damaged (%s): it is downloaded again.",
-                     repo.c_str(), u.err.text().c_str()));
+      o.hooks.tell(format("The kept archive of %s is damaged (%s): it is downloaded again.",
+                          repo.c_str(), u.err.text().c_str()));
       paths::removeFile(cached);
     }
   }
@@ -49,8 +45,8 @@ Error fetch(const std::string& repo, const std::string& ref, const std::string& 
   const long long took =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
           .count();
-  tell(o, format("Downloaded %s: %s in %s", repo.c_str(), text::sizeText(a.size).c_str(),
-                 elapsedText(took).c_str()));
+  o.hooks.tell(format("Downloaded %s: %s in %s", repo.c_str(), text::sizeText(a.size).c_str(),
+                      elapsedText(took).c_str()));
   if (o.unpacking) o.unpacking();
   unzipOutcome u = unpack(a.file.path(), dest);
   if (!u.err && keepIt && !a.file.close()) archiveCache::keep(o.cache, repo, ref, a.file.path());

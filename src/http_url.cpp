@@ -6,6 +6,8 @@
 #include <charconv>
 #include <memory>
 
+#include "text.h"
+
 namespace http {
 namespace {
 
@@ -90,16 +92,10 @@ namespace {
 
 std::string_view trimmed(std::string_view v) {
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-  while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ' || v.back() == '\t'))
+  while (!v.empty() &&
+         (v.back() == '\r' || v.back() == '\n' || v.back() == ' ' || v.back() == '\t'))
     v.remove_suffix(1);
   return v;
-}
-
-bool sameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); i++)
-    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
-  return true;
 }
 
 }  // namespace
@@ -109,17 +105,17 @@ void parseHeaderLine(std::string_view line, Response& r) {
   if (colon == std::string_view::npos) return;
   std::string_view name = trimmed(line.substr(0, colon));
   std::string_view value = trimmed(line.substr(colon + 1));
-  if (sameWord(name, "Content-Length")) {
+  if (text::equalFold(name, "Content-Length")) {
     long long n = -1;
     auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     r.length = ec == std::errc() && end == value.data() + value.size() && n >= 0 ? n : -1;
-  } else if (sameWord(name, "Accept-Ranges")) {
-    r.acceptRanges = sameWord(value, "bytes");
-  } else if (sameWord(name, "ETag")) {
+  } else if (text::equalFold(name, "Accept-Ranges")) {
+    r.acceptRanges = text::equalFold(value, "bytes");
+  } else if (text::equalFold(name, "ETag")) {
     r.etag = value;
-  } else if (sameWord(name, "Last-Modified")) {
+  } else if (text::equalFold(name, "Last-Modified")) {
     r.lastModified = value;
-  } else if (sameWord(name, "Content-Range")) {
+  } else if (text::equalFold(name, "Content-Range")) {
     r.contentRange = value;
   }
 }

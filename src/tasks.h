@@ -12,7 +12,9 @@
 
 class Tasks {
  public:
-  Tasks() = default;
+  // ended, when given, is called on a task's thread each time a task has ended
+  // (the application wakes its frame loop with it, so what a task changed is drawn).
+  explicit Tasks(void (*ended)() = nullptr) : ended_(ended) {}
   Tasks(const Tasks&) = delete;
   Tasks& operator=(const Tasks&) = delete;
   ~Tasks() { joinAll(); }
@@ -20,9 +22,10 @@ class Tasks {
   // Starts fn on a new thread.
   void run(std::function<void()> fn) {
     auto done = std::make_shared<std::atomic<bool>>(false);
-    std::thread t([fn = std::move(fn), done] {
+    std::thread t([fn = std::move(fn), done, ended = ended_] {
       fn();
       done->store(true);
+      if (ended) ended();
     });
     std::lock_guard<std::mutex> l(mu_);
     reap();
@@ -67,6 +70,7 @@ class Tasks {
       }
     }
   }
+  void (*ended_)();
   std::mutex mu_;
   std::list<Entry> threads_;
 };

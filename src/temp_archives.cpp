@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "fs_path.h"
 #include "paths.h"
 
 namespace tempArchives {
@@ -16,10 +17,6 @@ const char* const suffix = ".zip";
 std::mutex mu;
 std::set<std::string> live;  // mu
 bool ending = false;         // mu
-
-std::filesystem::path fsPath(const std::string& p) {
-  return std::filesystem::path(std::u8string(p.begin(), p.end()));
-}
 
 }  // namespace
 
@@ -57,7 +54,8 @@ void removeStale(const std::string& folder, std::chrono::seconds maxAge) {
   namespace fs = std::filesystem;
   const auto now = fs::file_time_type::clock::now();
   for (const std::string& name : paths::list(folder)) {
-    if (name.size() <= std::char_traits<char>::length(prefix) + std::char_traits<char>::length(suffix) ||
+    if (name.size() <=
+            std::char_traits<char>::length(prefix) + std::char_traits<char>::length(suffix) ||
         !name.starts_with(prefix) || !name.ends_with(suffix))
       continue;
     std::error_code ec;

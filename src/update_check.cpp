@@ -4,7 +4,6 @@
 
 #include "app.h"
 #include "embedded.h"
-#include "frame_loop.h"
 #include "releases.h"
 
 std::pair<std::string, std::string> updateNotice(const std::string& repo,
@@ -16,10 +15,7 @@ std::pair<std::string, std::string> updateNotice(const std::string& repo,
 
 void updateCheck(App& a) {
   auto [tag, url] = updateNotice(a.m.Repo, std::string(embedded::version()));
-  {
-    std::lock_guard<std::mutex> lock(a.mu);
-    a.newTag = tag;
-    a.newURL = url;
-  }
-  wakeLoop();  // the header shows the notice
+  std::lock_guard<std::mutex> lock(a.mu);
+  a.newTag = tag;
+  a.newURL = url;
 }

@@ -1,9 +1,10 @@
 #include "zip_directory.h"
 
 #include <algorithm>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 
+#include "fs_path.h"
 #include "text.h"
 
 namespace {
@@ -80,8 +81,7 @@ void widen(const unsigned char* extra, size_t len, zipSpan& s, bool wideSize, bo
 
 Result<zipDirectory> readZipDirectory(const std::string& path) {
   Result<zipDirectory> r;
-  std::ifstream f(std::filesystem::path(std::u8string(path.begin(), path.end())),
-                  std::ios::binary | std::ios::ate);
+  std::ifstream f(fsPath(path), std::ios::binary | std::ios::ate);
   if (!f) {
     r.err = Error::make("open " + path + ": cannot read it");
     return r;
@@ -124,8 +124,7 @@ std::string zipRefusal(const zipDirectory& d, uint64_t freeBytes) {
             [](const zipSpan& a, const zipSpan& b) { return a.offset < b.offset; });
   for (size_t i = 1; i < byPlace.size(); i++) {
     const zipSpan& a = byPlace[i - 1];
-    if (a.packed > UINT64_MAX - 30 - a.offset || a.offset + 30 + a.packed > byPlace[i].offset)
-      return "two of its entries overlap";
+    if (plus(plus(a.offset, 30), a.packed) > byPlace[i].offset) return "two of its entries overlap";
   }
   uint64_t packed = 0, size = 0;
   for (const zipSpan& s : d.entries) {

@@ -198,8 +198,8 @@ double Face::measure(std::string_view s) const {
   return sum / 64.0;
 }
 
-void Face::glyphs(std::string_view s, hb_buffer_t* buf, double x, double y,
-                  std::vector<cairo_glyph_t>& out) const {
+void Face::glyphs(std::string_view s, double x, double y, std::vector<cairo_glyph_t>& out) const {
+  hb_buffer_t* buf = threadBuffer();
   shape(s, buf);
   unsigned n = 0;
   const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
@@ -217,7 +217,7 @@ void Face::glyphs(std::string_view s, hb_buffer_t* buf, double x, double y,
 Face::Ink Face::ink(std::string_view s) const {
   if (auto it = inks_.find(s); it != inks_.end()) return it->second;
   std::vector<cairo_glyph_t> g;
-  glyphs(s, threadBuffer(), 0, 0, g);
+  glyphs(s, 0, 0, g);
   cairo_text_extents_t e{};
   cairo_scaled_font_glyph_extents(scaled_, g.data(), int(g.size()), &e);
   // The bearings count from the first glyph's position.
@@ -232,21 +232,20 @@ Face::Ink Face::ink(std::string_view s) const {
 
 Canvas::Canvas(int w, int h) : w_(w), h_(h) {
   readyCairoLocks();
-  buf_ = hb_buffer_create();
   resize(w, h);
 }
 
 Canvas::~Canvas() {
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
-  hb_buffer_destroy(buf_);
 }
 
 void Canvas::makeSurface(uint8_t* pixels, int stride) {
   if (cr_) cairo_destroy(cr_);
   if (surface_) cairo_surface_destroy(surface_);
-  surface_ = pixels ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w_, h_, stride)
-                    : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
+  surface_ = pixels
+                 ? cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w_, h_, stride)
+                 : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w_, h_);
   cr_ = cairo_create(surface_);
   stale_ = true;
 }
@@ -353,7 +352,8 @@ void Canvas::findDamage(bool all) {
     Box b = bounds(c);
     boxes_.push_back(b);
     int cx0 = std::max(0, b.x0 / cellSize), cy0 = std::max(0, b.y0 / cellSize);
-    int cx1 = std::min(cols - 1, (b.x1 - 1) / cellSize), cy1 = std::min(rows - 1, (b.y1 - 1) / cellSize);
+    int cx1 = std::min(cols - 1, (b.x1 - 1) / cellSize),
+        cy1 = std::min(rows - 1, (b.y1 - 1) / cellSize);
     if (b.x1 <= 0 || b.y1 <= 0) continue;  // wholly off the image
     for (int y = cy0; y <= cy1; y++)
       for (int x = cx0; x <= cx1; x++) {
@@ -461,7 +461,7 @@ void Canvas::paint(const Cmd& c) {
 }
 
 void Canvas::paintText(const Cmd& c) {
-  c.face->glyphs(c.s, buf_, c.a, c.b, glyphs_);
+  c.face->glyphs(c.s, c.a, c.b, glyphs_);
   cairo_set_scaled_font(cr_, c.face->scaled_);
   cairo_show_glyphs(cr_, glyphs_.data(), int(glyphs_.size()));
 }

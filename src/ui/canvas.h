@@ -75,9 +75,9 @@ struct Face {
   friend class Canvas;
   // Shapes s into buf; the caller reads glyphs and positions from it.
   void shape(std::string_view s, hb_buffer_t* buf) const;
-  // The glyphs of s as drawn with the line box's top-left corner at (x, y).
-  void glyphs(std::string_view s, hb_buffer_t* buf, double x, double y,
-              std::vector<cairo_glyph_t>& out) const;
+  // The glyphs of s as drawn with the line box's top-left corner at (x, y)
+  // (shaped in the calling thread's buffer).
+  void glyphs(std::string_view s, double x, double y, std::vector<cairo_glyph_t>& out) const;
 
   std::shared_ptr<FaceSource> src_;
   double px_;
@@ -136,7 +136,7 @@ class Canvas {
     bool operator==(const Rect&) const = default;
   };
   const std::vector<Rect>& damage() const { return damage_; }
-  // Counts paints; a window presents when this moved since its last present.
+  // How many flushes have painted.
   uint64_t paints() const { return paints_; }
 
   // The painted image: one pixel, rows of 32-bit native-endian ARGB, a PNG file.
@@ -153,7 +153,6 @@ class Canvas {
     Colour col;
     std::shared_ptr<Face> face;
     std::string s;
-    bool operator==(const Cmd&) const = default;
   };
   // The device pixels a command may touch, anti-aliasing included: x0, y0 inside,
   // x1, y1 outside.
@@ -171,13 +170,12 @@ class Canvas {
   int w_, h_;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* cr_ = nullptr;
-  hb_buffer_t* buf_ = nullptr;
-  std::vector<Cmd> frame_;      // being recorded
-  std::vector<Box> boxes_;      // frame_'s bounds, found by flush
-  std::vector<uint64_t> cells_; // per cell: the hash of the commands painted into it
+  std::vector<Cmd> frame_;       // being recorded
+  std::vector<Box> boxes_;       // frame_'s bounds, found by flush
+  std::vector<uint64_t> cells_;  // per cell: the hash of the commands painted into it
   std::vector<Rect> damage_;
   std::vector<cairo_glyph_t> glyphs_;  // kept between texts
-  bool borrowed_ = false;       // surface_ draws into someone else's pixels
-  bool stale_ = true;           // the image does not show what cells_ says
+  bool borrowed_ = false;              // surface_ draws into someone else's pixels
+  bool stale_ = true;                  // the image does not show what cells_ says
   uint64_t paints_ = 0;
 };
