@@ -42,7 +42,13 @@ void run(benchmark::State& state, bool withLog) {
     if (withLog) log = std::move(createBuildLog(path).value);
     a.lines = {""};
     Replay r(sample());
-    pumpOutput(r, [&](std::string_view s) { a.out(s, log.get()); });
+    {
+      Transcript t(log.get());
+      pumpOutput(r, [&](std::string_view s) {
+        t.add(s);
+        a.show(s);
+      });
+    }
     a.endOut();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sample().size()));

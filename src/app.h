@@ -280,6 +280,8 @@ struct App {
   // Appends build output to the log and the screen lines; never waits for mu
   // (text that finds it taken goes in with the next call).
   void out(std::string_view s, std::FILE* logf);
+  // The same for the screen lines alone.
+  void show(std::string_view s);
   void addOut(std::string_view s);  // with mu held
   // Frame loop: output that waits in the backlog goes to the screen lines, so a
   // setup that falls silent right after a piece is still seen whole.

@@ -247,7 +247,18 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     proc->Wait();
     return {};
   }
-  pumpOutput(*proc, [this, logf](std::string_view s) { out(s, logf); });
+  {
+    // A flood of output reaches the log in large writes, and all of it
+    // whenever the setup falls quiet.
+    Transcript log(logf);
+    pumpOutput(
+        *proc,
+        [this, &log](std::string_view s) {
+          log.add(s);
+          show(s);
+        },
+        [&log] { log.flush(); });
+  }
   if (proc->Detached() && logf) writeTranscript(logf, stillRunning);
   return buildEnd::exit(proc->Wait());
 }

@@ -81,14 +81,40 @@ long long secondsSince(std::chrono::system_clock::time_point start) {
   return d.count() < 0 ? 0 : d.count();
 }
 
-void writeTranscript(std::FILE* f, std::string_view s) {
-  while (!s.empty()) {
-    size_t cr = s.find('\r');
-    std::fwrite(s.data(), 1, cr == std::string_view::npos ? s.size() : cr, f);
-    if (cr == std::string_view::npos) break;
-    std::fputc('\n', f);
-    s.remove_prefix(cr + 1);
+namespace {
+
+constexpr size_t transcriptPiece = 64 * 1024;
+
+// Appends s to out with every carriage return as a line feed.
+void appendTranscript(std::string& out, std::string_view s) {
+  for (size_t cr; (cr = s.find('\r')) != std::string_view::npos; s.remove_prefix(cr + 1)) {
+    out.append(s.data(), cr);
+    out += '\n';
   }
-  // Each piece reaches the file at once: the log stays whole if the program dies.
+  out.append(s);
+}
+
+void writeAll(std::FILE* f, const std::string& s) {
+  std::fwrite(s.data(), 1, s.size(), f);
   std::fflush(f);
+}
+
+}  // namespace
+
+void writeTranscript(std::FILE* f, std::string_view s) {
+  std::string t;
+  appendTranscript(t, s);
+  writeAll(f, t);
+}
+
+void Transcript::add(std::string_view s) {
+  if (!f_) return;
+  appendTranscript(held_, s);
+  if (held_.size() >= transcriptPiece) flush();
+}
+
+void Transcript::flush() {
+  if (!f_ || held_.empty()) return;
+  writeAll(f_, held_);
+  held_.clear();
 }

@@ -48,5 +48,25 @@ std::string elapsedText(long long seconds);
 // The whole seconds from start to now (0 when the clock went back).
 long long secondsSince(std::chrono::system_clock::time_point start);
 
-// Writes s with every carriage return as a line feed; errors are ignored.
+// Writes s with every carriage return as a line feed; errors are ignored. Each
+// call reaches the file at once: the log stays whole if the program dies.
 void writeTranscript(std::FILE* f, std::string_view s);
+
+// The transcript of a flood of output: text is written as writeTranscript
+// writes it, but gathered first and written in pieces of 64 KiB, and whenever
+// flush is called (the reader calls it before it waits for more output, so
+// nothing stays held while the setup is quiet). Flushes when it goes. A null
+// file takes nothing.
+class Transcript {
+ public:
+  explicit Transcript(std::FILE* f) : f_(f) {}
+  Transcript(const Transcript&) = delete;
+  Transcript& operator=(const Transcript&) = delete;
+  ~Transcript() { flush(); }
+  void add(std::string_view s);
+  void flush();
+
+ private:
+  std::FILE* f_;
+  std::string held_;
+};

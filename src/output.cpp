@@ -221,6 +221,10 @@ void addLines(App& a, std::string_view s) {
 
 void App::out(std::string_view s, std::FILE* logf) {
   if (logf) writeTranscript(logf, s);
+  show(s);
+}
+
+void App::show(std::string_view s) {
   // The reader never waits for drawing, which holds the lock for a frame: the
   // text waits in the backlog and goes in with the next piece, the next tick or
   // endOut, whichever comes first.

@@ -84,7 +84,9 @@ std::string OutputCleaner::end() {
   return clean;
 }
 
-void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink) {
+void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink,
+                std::function<void()> beforeWait) {
+  p.BeforeWait = std::move(beforeWait);
   OutputCleaner cleaner;
   auto give = [&sink](const std::string& clean) {
     if (!clean.empty()) sink(clean);
@@ -93,4 +95,5 @@ void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink
   for (long n; (n = p.Read(buf.data(), buf.size())) > 0;)
     give(cleaner.add(std::string_view(buf.data(), size_t(n))));
   give(cleaner.end());
+  p.BeforeWait = nullptr;
 }

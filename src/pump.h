@@ -31,8 +31,11 @@ class OutputCleaner {
 };
 
 // Reads p until the end of its output (or a read error) and hands every cleaned
-// piece that is not empty to sink; returns once every byte read has been through sink.
-void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink);
+// piece that is not empty to sink; returns once every byte read has been through
+// sink. beforeWait, when given, is called whenever the reader is about to wait
+// for output that has not arrived yet.
+void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink,
+                std::function<void()> beforeWait = {});
 
 // How many bytes at the end of s are held back: from a carriage return followed
 // only by escape sequences, or from an escape sequence that s ends inside.

@@ -287,6 +287,31 @@ TEST_F(Build, CancelDuringTheSetup) {
             "setup exit -2: The setup ended with exit code -2. (its output: " + app->logPath + ")");
 }
 
+// A flood of output is written to the build log in large pieces; once the setup
+// falls quiet, everything it printed is in the log, in order, while it runs on.
+TEST_F(Build, WhatASetupPrintedIsInTheLogWhileItIsQuiet) {
+  serveSetup(
+      "#!/bin/sh\n"
+      "awk 'BEGIN { for (i = 0; i < 4000; i++) printf \"line %d of the flood\\n\", i }'\n"
+      "echo 'quiet now'\n"
+      "sleep 120 &\n"
+      "wait\n");
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return buildLog().find("quiet now\n") != std::string::npos; }))
+      << "the end of the output never reached the log";
+  std::string want;
+  for (int i = 0; i < 4000; i++) want += "line " + std::to_string(i) + " of the flood\n";
+  want += "quiet now\n";
+  std::string log = buildLog();
+  size_t at = log.find("line 0 of the flood");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(log.substr(at), want);
+  EXPECT_TRUE(running());
+  app->cancel();
+  app->awaitKills();
+  runToEnd();
+}
+
 TEST_F(Build, CancelDuringADownloadThatStalls) {
   serveSetup("#!/bin/sh\ntouch ran\n");
   host.stall(projectPath(), 64, 600);
