@@ -34,6 +34,9 @@ for i in $(seq "$RUNS"); do
   # The installer.
   rm -rf "$work/home" "$work/state"
   mkdir -p "$work/state"
+  # Each run starts with nothing waiting to be written back (an earlier run's
+  # 100 MB log would otherwise land on the disk during a later measurement).
+  sync
   BENCH_STATE="$work/state" start_bench_app -build
   within 600 test -s "$work/state/start" || fail "the setup did not start"
   # Polled slowly so that the polling takes no CPU from the run; the end is when
@@ -48,6 +51,7 @@ for i in $(seq "$RUNS"); do
   wait "$app" 2>/dev/null || true
   # The same setup under script(1).
   rm -f "$work/state/start"
+  sync
   (cd "$work/project" && BENCH_STATE="$work/state" script -qfec "sh setup.sh" /dev/null >/dev/null)
   e=$(now)
   theirs=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')

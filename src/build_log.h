@@ -54,9 +54,8 @@ void writeTranscript(std::FILE* f, std::string_view s);
 
 // The transcript of a flood of output: text is written as writeTranscript
 // writes it, but gathered first and written in pieces of 64 KiB, and whenever
-// flush is called (the reader calls it before it waits for more output, so
-// nothing stays held while the setup is quiet). Flushes when it goes. A null
-// file takes nothing.
+// flush is called (when the output pauses, so nothing stays held while the
+// setup is quiet). Flushes when it goes. A null file takes nothing.
 class Transcript {
  public:
   explicit Transcript(std::FILE* f) : f_(f) {}

@@ -106,17 +106,35 @@ size_t plainEnd(std::string_view s, size_t i) {
   return i;
 }
 
+// Where the marker stands in a piece of output, looked for once a piece: a
+// line begun in the piece can hold the marker only where the piece does (the
+// marker's bytes are copied to the line as they are, and a line's text
+// reaches it in one run of the piece after the line's start).
+class MarkerScan {
+ public:
+  explicit MarkerScan(std::string_view s) : s_(s), next_(s.find(marker)) {}
+  // Whether the marker stands wholly in s[b, e).
+  bool within(size_t b, size_t e) {
+    if (next_ < b) next_ = s_.find(marker, b);
+    return next_ != std::string_view::npos && next_ + marker.size() <= e;
+  }
+
+ private:
+  std::string_view s_;
+  size_t next_;
+};
+
 // The line in progress has grown from byte `from` on: looks for the marker in
-// what is new (and in the bytes just before, where it may have begun), keeps
-// the text after the line's first marker, and drops the middle of a line that
-// has grown past its two ends.
-void grew(App& a, size_t from) {
+// what is new (and in the bytes just before, where it may have begun) unless
+// the caller knows it is not there (mayHold false), keeps the text after the line's first marker,
+// and drops the middle of a line that has grown past its two ends.
+void grew(App& a, size_t from, bool mayHold = true) {
   std::string& cur = a.lines.back();
   auto& note = a.stopNote;
   if (note.inLine) {
     note.text.append(cur, from);
     text::keepEnds(note.text, keepChars);
-  } else {
+  } else if (mayHold) {
     size_t at = cur.find(marker, from < marker.size() ? 0 : from - (marker.size() - 1));
     if (at != std::string::npos) {
       note.inLine = true;
@@ -145,8 +163,8 @@ void newLine(App& a) {
 
 // The line in progress is finished: a progress line sets the counters, the
 // marker's text moves to the finished line's note, and a new empty line starts.
-void endLine(App& a, size_t from) {
-  grew(a, from);
+void endLine(App& a, size_t from, bool mayHold) {
+  grew(a, from, mayHold);
   if (a.stopNote.inLine) {
     a.stopNote.inLine = false;
     a.stopNote.line = a.linesGone + static_cast<long long>(a.lines.size()) - 1;
@@ -156,9 +174,9 @@ void endLine(App& a, size_t from) {
   const std::string& line = a.lines.back();
   // Most lines cannot be progress lines: the trimmed line must start with "[" and
   // a digit. Only those are trimmed and matched.
-  size_t open = line.find('[');
-  if (open != std::string::npos && open + 1 < line.size() && line[open + 1] >= '0' &&
-      line[open + 1] <= '9' && text::trim(std::string_view(line).substr(0, open)).empty()) {
+  size_t open = text::spaceEnd(line);
+  if (open + 1 < line.size() && line[open] == '[' && line[open + 1] >= '0' &&
+      line[open + 1] <= '9') {
     std::string t = text::trim(line);
     re2::StringPiece step, steps, what;
     if (RE2::PartialMatch(t, stepRe, &step, &steps, &what)) {
@@ -175,6 +193,10 @@ void endLine(App& a, size_t from) {
 void addLines(App& a, std::string_view s) {
   std::string* cur = &a.lines.back();
   size_t from = cur->size();  // where this call's text starts in the line in progress
+  size_t start = 0;           // and where that text starts in s
+  MarkerScan scan(s);
+  // A line begun before this call is looked at whole (once a call).
+  auto mayHold = [&](size_t end) { return from > 0 || scan.within(start, end); };
   size_t i = 0;
   while (i < s.size()) {
     size_t j = plainEnd(s, i);
@@ -189,13 +211,15 @@ void addLines(App& a, std::string_view s) {
       case '\r':
         cur->clear();
         from = 0;
+        start = i + 1;
         a.stopNote.inLine = false;  // the line is redrawn: its marker is gone
         a.stopNote.text.clear();
         break;
       case '\n':
-        endLine(a, from);
+        endLine(a, from, mayHold(i));
         cur = &a.lines.back();
         from = 0;
+        start = i + 1;
         break;
       default:
         switch (sequence(s, i, n)) {
@@ -208,13 +232,13 @@ void addLines(App& a, std::string_view s) {
             break;
           case Utf::cut:
             a.pending.assign(s.substr(i));
-            grew(a, from);
+            grew(a, from, mayHold(i));
             return;
         }
     }
     i += n;
   }
-  grew(a, from);
+  grew(a, from, mayHold(s.size()));
 }
 
 }  // namespace
@@ -225,7 +249,7 @@ void App::out(std::string_view s, std::FILE* logf) {
 }
 
 void App::show(std::string_view s) {
-  // The reader never waits for drawing, which holds the lock for a frame: the
+  // Output never waits for drawing, which holds the lock for a frame: the
   // text waits in the backlog and goes in with the next piece, the next tick or
   // endOut, whichever comes first.
   std::unique_lock<std::mutex> l(mu, std::try_to_lock);

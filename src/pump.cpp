@@ -1,12 +1,26 @@
 #include "pump.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
 // One read asks for as much as the console may hold: a pty gives a few
-// kilobytes at a time, a pipe more. The work per read is bounded by it.
+// kilobytes at a time, a pipe more.
 constexpr size_t readSize = 64 * 1024;
+// The most the sink is given in one call (the screen lines take drawing's lock
+// for the work of one call).
+constexpr size_t sinkPiece = 64 * 1024;
+// How much read output may wait for the sink before the reader waits too (and
+// the program with it, as on a slow terminal).
+constexpr size_t inboxCap = 1024 * 1024;
+// While output flows the sink's thread looks for more this often, unwoken; when
+// nothing has come for this long the output has paused.
+constexpr std::chrono::milliseconds nap(2);
 // A longer unfinished sequence (an operating-system command with no end in
 // sight) is not held: it goes out as it is.
 constexpr size_t maxHeld = 1024;
@@ -58,6 +72,66 @@ bool onlyEscapes(std::string_view s, size_t i) {
   return true;
 }
 
+// What the reader thread has read and the sink's thread has not taken yet. The
+// reader never waits for the sink's work, only for room when the sink is far
+// behind, and wakes the sink's thread only from its sleep after a pause: while
+// output flows, the sink's thread takes what has gathered every `nap`, so a
+// flood costs no wake-up a read.
+class Inbox {
+ public:
+  void put(std::string_view s) {
+    std::unique_lock<std::mutex> l(mu_);
+    room_.wait(l, [this] { return data_.size() < inboxCap || abandoned_; });
+    if (abandoned_) return;
+    data_.append(s);
+    if (asleep_) filled_.notify_one();
+  }
+  void end() {
+    std::lock_guard<std::mutex> l(mu_);
+    ended_ = true;
+    filled_.notify_one();
+  }
+  // The sink's thread stopped early: what is read from now on is dropped.
+  void abandon() {
+    std::lock_guard<std::mutex> l(mu_);
+    abandoned_ = true;
+    room_.notify_one();
+  }
+  // Swaps everything that waits into out (emptied first); waits for some. When
+  // nothing has come for a nap, calls paused and then sleeps until the reader
+  // wakes it. False once the reader has ended and everything is taken.
+  bool take(std::string& out, const std::function<void()>& paused) {
+    out.clear();
+    std::unique_lock<std::mutex> l(mu_);
+    auto some = [this] { return !data_.empty() || ended_; };
+    if (!filled_.wait_for(l, nap, some)) {
+      l.unlock();
+      if (paused) paused();
+      l.lock();
+      asleep_ = true;
+      filled_.wait(l, some);
+      asleep_ = false;
+    }
+    if (data_.empty()) return false;
+    out.swap(data_);
+    room_.notify_one();
+    return true;
+  }
+
+ private:
+  std::mutex mu_;
+  std::condition_variable filled_, room_;
+  std::string data_;
+  bool ended_ = false, asleep_ = false, abandoned_ = false;
+};
+
+void readInto(term::Proc& p, Inbox& in) {
+  std::string buf(readSize, '\0');
+  for (long n; (n = p.Read(buf.data(), buf.size())) > 0;)
+    in.put(std::string_view(buf.data(), size_t(n)));
+  in.end();
+}
+
 }  // namespace
 
 size_t heldTail(std::string_view s) {
@@ -70,11 +144,18 @@ size_t heldTail(std::string_view s) {
 }
 
 std::string OutputCleaner::add(std::string_view piece) {
-  carry_ += piece;
-  size_t keep = heldTail(carry_);
+  std::string_view s = piece;
+  if (!carry_.empty()) {
+    carry_ += piece;
+    s = carry_;
+  }
+  size_t keep = heldTail(s);
   if (keep > maxHeld) keep = 0;
-  std::string clean = term::Clean(std::string_view(carry_).substr(0, carry_.size() - keep));
-  carry_.erase(0, carry_.size() - keep);
+  std::string clean = term::Clean(s.substr(0, s.size() - keep));
+  if (s.data() == carry_.data())
+    carry_.erase(0, carry_.size() - keep);
+  else
+    carry_.assign(s.substr(s.size() - keep));
   return clean;
 }
 
@@ -85,15 +166,34 @@ std::string OutputCleaner::end() {
 }
 
 void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink,
-                std::function<void()> beforeWait) {
-  p.BeforeWait = std::move(beforeWait);
+                const std::function<void()>& paused) {
   OutputCleaner cleaner;
   auto give = [&sink](const std::string& clean) {
     if (!clean.empty()) sink(clean);
   };
-  std::string buf(readSize, '\0');
-  for (long n; (n = p.Read(buf.data(), buf.size())) > 0;)
-    give(cleaner.add(std::string_view(buf.data(), size_t(n))));
-  give(cleaner.end());
-  p.BeforeWait = nullptr;
+  Inbox in;
+  std::thread reader;
+  try {
+    reader = std::thread([&p, &in] { readInto(p, in); });
+  } catch (const std::system_error&) {
+    // No thread to spare: read and hand on in turn.
+    std::string buf(readSize, '\0');
+    for (long n; (n = p.Read(buf.data(), buf.size())) > 0;) {
+      give(cleaner.add(std::string_view(buf.data(), size_t(n))));
+      if (paused) paused();
+    }
+    give(cleaner.end());
+    return;
+  }
+  try {
+    for (std::string got; in.take(got, paused);)
+      for (size_t i = 0; i < got.size(); i += sinkPiece)
+        give(cleaner.add(std::string_view(got).substr(i, sinkPiece)));
+    give(cleaner.end());
+  } catch (...) {
+    in.abandon();
+    reader.join();
+    throw;
+  }
+  reader.join();
 }

@@ -1,7 +1,8 @@
-// The build task's output loop: the setup's console output read to its end in
-// reads as large as the console gives, each cleaned of escape sequences and
-// handed on at once (the sink, App::out, never waits for the lock that drawing
-// holds, so the reader never does either).
+// The build task's output loop: the setup's console output is read to its end
+// on a thread that does nothing else, in reads as large as the console gives, so
+// the program is never kept waiting by what is done with its output; the
+// caller's thread cleans what has gathered of escape sequences and hands it on
+// (the sink never waits for the lock that drawing holds either).
 //
 // Pieces are cut wherever a read happens to end, which can split a carriage
 // return from its line feed ("\r" | "\n") or an escape sequence in two. Cleaned
@@ -30,12 +31,13 @@ class OutputCleaner {
   std::string carry_;
 };
 
-// Reads p until the end of its output (or a read error) and hands every cleaned
-// piece that is not empty to sink; returns once every byte read has been through
-// sink. beforeWait, when given, is called whenever the reader is about to wait
-// for output that has not arrived yet.
+// Reads p until the end of its output (or a read error) on a thread of its own
+// and hands every cleaned piece that is not empty to sink, on the caller's
+// thread; returns once every byte read has been through sink. paused, when
+// given, is called on the caller's thread whenever the output has paused (sink
+// has had everything and nothing more came for a few milliseconds).
 void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink,
-                std::function<void()> beforeWait = {});
+                const std::function<void()>& paused = {});
 
 // How many bytes at the end of s are held back: from a carriage return followed
 // only by escape sequences, or from an escape sequence that s ends inside.

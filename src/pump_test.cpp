@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 
 namespace {
 
-// A program whose output arrives in the given pieces.
+// A program whose output arrives in the given pieces; a piece "" stands for
+// a pause of 100 ms.
 class Pieces : public term::Proc {
  public:
   explicit Pieces(std::vector<std::string> p) : pieces_(std::move(p)) {}
   long Read(char* buf, size_t n, std::string*) override {
+    while (next_ < pieces_.size() && pieces_[next_].empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      next_++;
+    }
     if (next_ == pieces_.size()) return 0;
     const std::string& p = pieces_[next_++];
     EXPECT_LE(p.size(), n);
@@ -87,7 +93,8 @@ TEST(Pump, EveryByteReachesTheSinkInOrderBeforeItReturns) {
   std::vector<std::string> pieces;
   std::string whole;
   for (int i = 0; i < 2000; i++) {
-    std::string line = "\x1b[32mline " + std::to_string(i) + "\x1b[0m " + std::string(4000, 'x') + "\r\n";
+    std::string line =
+        "\x1b[32mline " + std::to_string(i) + "\x1b[0m " + std::string(4000, 'x') + "\r\n";
     size_t cut = 1 + size_t(i) % 9;  // cuts inside the colour sequence
     pieces.push_back(line.substr(0, cut));
     pieces.push_back(line.substr(cut, line.size() - cut - 1));  // and between CR and LF
@@ -102,6 +109,32 @@ TEST(Pump, EveryByteReachesTheSinkInOrderBeforeItReturns) {
     got += s;
   });
   EXPECT_EQ(got, term::Clean(whole));
+}
+
+// When the output pauses, the sink has had every byte read before the pause.
+TEST(Pump, APauseComesAfterEverythingReadBeforeIt) {
+  std::vector<std::string> pieces;
+  for (int i = 0; i < 300; i++) pieces.push_back("first burst, line " + std::to_string(i) + "\r\n");
+  const size_t first = term::Clean(joined(pieces)).size();
+  pieces.push_back("");
+  pieces.push_back("second burst\r\n");
+  Pieces p(pieces);
+  std::string got;
+  std::vector<size_t> pausedAt;
+  pumpOutput(
+      p, [&](std::string_view s) { got += s; }, [&] { pausedAt.push_back(got.size()); });
+  EXPECT_EQ(got, term::Clean(joined(pieces)));
+  ASSERT_FALSE(pausedAt.empty());
+  EXPECT_EQ(pausedAt.front(), first);
+}
+
+// A sink that fails ends the pump with its error, however much output is still
+// to come: the reader is not left waiting for room.
+TEST(Pump, ASinkThatFailsDoesNotHoldTheReader) {
+  std::vector<std::string> pieces(2000, std::string(4000, 'x') + "\n");
+  Pieces p(pieces);
+  EXPECT_THROW(pumpOutput(p, [](std::string_view) { throw std::runtime_error("no room"); }),
+               std::runtime_error);
 }
 
 }  // namespace

@@ -87,13 +87,24 @@ bool isSpace(char32_t c) {
   }
 }
 
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e) {
+size_t spaceEnd(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[b]);
+    if (c < 0x80) {  // ASCII, without decoding
+      if (!isSpace(c)) break;
+      b++;
+      continue;
+    }
     size_t n = 0;
     if (!isSpace(decode(s, b, n))) break;
     b += n;
   }
+  return b;
+}
+
+std::string trim(std::string_view s) {
+  size_t b = spaceEnd(s), e = s.size();
   while (e > b) {
     size_t k = e - 1;
     while (k > b && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80) k--;

@@ -32,6 +32,8 @@ bool mayTakeNoRoom(char32_t c);
 // feed, carriage return, and Unicode spaces.
 bool isSpace(char32_t c);
 std::string trim(std::string_view s);
+// Where s begins after its leading white space (s.size() when it is all space).
+size_t spaceEnd(std::string_view s);
 // The words of s, split at runs of white space.
 std::vector<std::string> fields(std::string_view s);
 // Every occurrence of from replaced by to.

@@ -9,9 +9,10 @@
 //   4. \r\n                          a line feed
 // The passes are hand-written scanners: every match starts with one lead byte,
 // found with memchr, so text without escapes is copied at memory speed and the
-// library needs no regular-expression engine. The order matters (a cursor
-// forward with count 0 can join an ESC to what follows it), so the passes are
-// not fused.
+// library needs no regular-expression engine. The order matters only through a
+// cursor forward with count 0, which leaves nothing where it stood and can join
+// an ESC to what follows it: text without one is cleaned in a single pass that
+// does the work of all four (CleanAtOnce), other text pass by pass.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -142,9 +143,66 @@ bool ReplaceAll(std::string_view s, char lead, Rule rule, std::string& out) {
   return true;
 }
 
+// The four passes in one over text where no cursor forward has a count of 0
+// (false, with out unspecified, for text that has one). A match of the later
+// passes can then only be one in the text as it stands: their sequences hold no
+// ESC but the first, and the replacements (spaces, a line feed) make none. Each
+// ESC is tried against the passes in their order; only pass 4 looks at what the
+// others made, so it works on the output: a line feed written right after a
+// carriage return takes that carriage return's place.
+bool CleanAtOnce(std::string_view s, std::string& out) {
+  const char* p = s.data();
+  const char* end = p + s.size();
+  out.clear();
+  out.reserve(s.size());
+  // Text with no ESC and no CR in it.
+  auto put = [&out](const char* from, const char* to) {
+    if (from == to) return;
+    if (*from == '\n' && !out.empty() && out.back() == '\r') {
+      out.back() = '\n';
+      ++from;
+    }
+    out.append(from, to);
+  };
+  auto next = [end](const char* from, char c) {
+    const void* at = std::memchr(from, c, end - from);
+    return at ? static_cast<const char*>(at) : end;
+  };
+  Escapes escapes;
+  const char* esc = next(p, kEsc);
+  const char* cr = next(p, '\r');
+  const char* copied = p;  // the text before this is in out
+  while (p < end) {
+    if (esc < p) esc = next(p, kEsc);
+    if (cr < p) cr = next(p, '\r');
+    const char* hit = std::min(esc, cr);
+    if (hit == end) break;
+    p = hit + 1;
+    if (hit == cr) {
+      put(copied, hit);
+      out += '\r';
+      copied = p;
+      continue;
+    }
+    Match m = CursorRight(hit, end);
+    if (m.end && m.count == 0) return false;
+    if (!m.end) m = ToLineStart(hit, end);
+    if (!m.end) m = escapes(hit, end);
+    if (!m.end) continue;  // the ESC stays, as text
+    put(copied, hit);
+    if (m.c == ' ') out.append(m.count, ' ');
+    if (m.c == '\n') put(&m.c, &m.c + 1);
+    copied = p = m.end;
+  }
+  put(copied, end);
+  return true;
+}
+
 }  // namespace
 
 std::string Clean(std::string_view s) {
+  std::string once;
+  if (CleanAtOnce(s, once)) return once;
   std::string buf[2];
   int at = -1;  // which buffer holds the current text; -1: still s itself
   auto pass = [&](char lead, auto rule) {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,10 +36,6 @@ class Proc {
   // left running). Always false on Windows, whose console closes with the program.
   virtual bool Detached() const { return false; }
   int64_t Pid = 0;
-  // When set, Read calls it on the reader's thread just before it waits for
-  // output that has not arrived yet: a reader that gathers what it has read
-  // passes it on there.
-  std::function<void()> BeforeWait;
 };
 
 // Starts name (found on the search path the way a shell does; folders given

@@ -143,7 +143,6 @@ class PtyProc final : public Proc {
       if (got < 0 && errno == EIO) return 0;
       if (got >= 0) return got;
       if (errno != EAGAIN) return ReadFailed(err, SysError("read conout", errno));
-      if (BeforeWait) BeforeWait();
       // Until the program has exited, its waiter's pipe wakes the wait too.
       pollfd fds[2] = {{master_.get(), POLLIN, 0}, {started_->woken.get(), POLLIN, 0}};
       int r = poll(fds, graceEnd_ ? 1 : 2, timeout);

@@ -125,10 +125,6 @@ class ConsoleProc final : public Proc {
     if (!conout_) return ReadFailed(err, "read conout: the stream is closed");
     DWORD want = static_cast<DWORD>(std::min<size_t>(n, 1u << 30)), got = 0;
     while (true) {
-      DWORD ready = 0;
-      if (BeforeWait && PeekNamedPipe(conout_.get(), nullptr, 0, nullptr, &ready, nullptr) &&
-          ready == 0)
-        BeforeWait();
       if (ReadFile(conout_.get(), buf, want, &got, nullptr)) {
         if (got > 0 || want == 0) return static_cast<long>(got);
         continue;  // an empty write on the other side is not the end

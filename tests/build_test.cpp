@@ -207,9 +207,9 @@ TEST_F(Build, ABuildRootThatCannotBeWrittenSaysSo) {
                              {file + "/zemblo", "mkdir " + file + ": File exists"}};
   const std::string ro = home.dir / "read-only";
   paths::mkdirAll(ro);
-  bool mounted = ::geteuid() == 0 && ::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
-  if (mounted)
-    cases.push_back({ro, "open " + ro + "/.zemblo-*.probe: Read-only file system"});
+  bool mounted =
+      ::geteuid() == 0 && ::mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") == 0;
+  if (mounted) cases.push_back({ro, "open " + ro + "/.zemblo-*.probe: Read-only file system"});
   serveSetup("#!/bin/sh\ntouch ran\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
@@ -225,7 +225,8 @@ TEST_F(Build, ABuildRootThatCannotBeWrittenSaysSo) {
     Canvas canvas(900, 580);
     app->Draw(canvas);
     canvas.flush();
-    for (const hit& h : app->nextHits) EXPECT_FALSE(h.holds(288, 538)) << "\"Open the log\" is active";
+    for (const hit& h : app->nextHits)
+      EXPECT_FALSE(h.holds(288, 538)) << "\"Open the log\" is active";
     EXPECT_EQ(canvas.pixel(215, 525), panel);
   }
   if (mounted) ::umount2(ro.c_str(), MNT_DETACH);
@@ -239,11 +240,12 @@ TEST_F(Build, ALineFeedInTheBuildRootStaysInsideItsLogEntry) {
   app->build();
   runToEnd();
   ASSERT_EQ(app->scr, scDone) << app->reason;
-  EXPECT_EQ(lastNote(), "setup exit 0:  (its output: " +
-                            text::replaceAll(app->logPath, "\n", "\\n") + ")");
+  EXPECT_EQ(lastNote(),
+            "setup exit 0:  (its output: " + text::replaceAll(app->logPath, "\n", "\\n") + ")");
   std::istringstream in(slurp(::logPath()));
   for (std::string line; std::getline(in, line);)
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\S* .*)"))) << line;
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\S* .*)")))
+        << line;
 }
 
 TEST_F(Build, NothingHappensWithoutTheGame) {
