@@ -1,6 +1,7 @@
 // Throughput of the build task's output path on realistic setup output, as it
-// comes out of a pty in 4096-byte reads: escape cleaning with the carry-over of
-// cut sequences (pumpOutput), then out: the build log and the screen lines.
+// comes out of a pty in 4096-byte reads: the reader thread, escape cleaning
+// with the carry-over of cut sequences (pumpOutput), then the build log (in
+// 64 KiB writes) and the screen lines.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
