@@ -155,11 +155,17 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
   const char* end = p + s.size();
   out.clear();
   out.reserve(s.size());
-  // Text with no ESC and no CR in it.
-  auto put = [&out](const char* from, const char* to) {
-    if (from == to) return;
-    if (*from == '\n' && !out.empty() && out.back() == '\r') {
+  auto lineFeed = [&out] {
+    if (!out.empty() && out.back() == '\r')
       out.back() = '\n';
+    else
+      out += '\n';
+  };
+  // Text with no ESC and no CR in it.
+  auto put = [&out, &lineFeed](const char* from, const char* to) {
+    if (from == to) return;
+    if (*from == '\n') {
+      lineFeed();
       ++from;
     }
     out.append(from, to);
@@ -191,7 +197,7 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
     if (!m.end) continue;  // the ESC stays, as text
     put(copied, hit);
     if (m.c == ' ') out.append(m.count, ' ');
-    if (m.c == '\n') put(&m.c, &m.c + 1);
+    if (m.c == '\n') lineFeed();
     copied = p = m.end;
   }
   put(copied, end);
