@@ -43,13 +43,7 @@ void run(benchmark::State& state, bool withLog) {
     if (withLog) log = std::move(createBuildLog(path).value);
     a.lines = {""};
     Replay r(sample());
-    {
-      Transcript t(log.get());
-      pumpOutput(r, [&](std::string_view s) {
-        t.add(s);
-        a.show(s);
-      });
-    }
+    a.takeOutput(r, log.get());
     a.endOut();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(sample().size()));

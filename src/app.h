@@ -27,6 +27,9 @@
 #include "tasks.h"
 #include "ui/palette.h"
 
+namespace term {
+class Proc;  // term.h: a started program
+}
 class Canvas;       // ui/canvas.h: the frame being drawn
 struct Face;        // ui/canvas.h: a sized text face
 struct FaceSource;  // ui/canvas.h: TrueType data ready to make faces
@@ -282,6 +285,9 @@ struct App {
   void out(std::string_view s, std::FILE* logf);
   // The same for the screen lines alone.
   void show(std::string_view s);
+  // A running setup's whole output, to its end: to the log (in large writes
+  // during a flood, and all of it whenever the output pauses) and the screen lines.
+  void takeOutput(term::Proc& p, std::FILE* logf);
   void addOut(std::string_view s);  // with mu held
   // Frame loop: output that waits in the backlog goes to the screen lines, so a
   // setup that falls silent right after a piece is still seen whole.

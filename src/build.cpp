@@ -247,18 +247,7 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     proc->Wait();
     return {};
   }
-  {
-    // A flood of output reaches the log in large writes, and all of it
-    // whenever the setup falls quiet.
-    Transcript log(logf);
-    pumpOutput(
-        *proc,
-        [this, &log](std::string_view s) {
-          log.add(s);
-          show(s);
-        },
-        [&log] { log.flush(); });
-  }
+  takeOutput(*proc, logf);
   if (proc->Detached() && logf) writeTranscript(logf, stillRunning);
   return buildEnd::exit(proc->Wait());
 }

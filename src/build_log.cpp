@@ -94,17 +94,10 @@ void appendTranscript(std::string& out, std::string_view s) {
   out.append(s);
 }
 
-void writeAll(std::FILE* f, const std::string& s) {
-  std::fwrite(s.data(), 1, s.size(), f);
-  std::fflush(f);
-}
-
 }  // namespace
 
 void writeTranscript(std::FILE* f, std::string_view s) {
-  std::string t;
-  appendTranscript(t, s);
-  writeAll(f, t);
+  Transcript(f).add(s);  // the transcript writes it when it goes, at the end of this line
 }
 
 void Transcript::add(std::string_view s) {
@@ -115,6 +108,7 @@ void Transcript::add(std::string_view s) {
 
 void Transcript::flush() {
   if (!f_ || held_.empty()) return;
-  writeAll(f_, held_);
+  std::fwrite(held_.data(), 1, held_.size(), f_);
+  std::fflush(f_);
   held_.clear();
 }

@@ -19,6 +19,7 @@
 
 #include "app.h"
 #include "build_log.h"
+#include "pump.h"
 #include "text.h"
 
 namespace {
@@ -126,8 +127,9 @@ class MarkerScan {
 
 // The line in progress has grown from byte `from` on: looks for the marker in
 // what is new (and in the bytes just before, where it may have begun) unless
-// the caller knows it is not there (mayHold false), keeps the text after the line's first marker,
-// and drops the middle of a line that has grown past its two ends.
+// the caller knows it is not there (mayHold false), keeps the text after the
+// line's first marker, and drops the middle of a line that has grown past its
+// two ends.
 void grew(App& a, size_t from, bool mayHold = true) {
   std::string& cur = a.lines.back();
   auto& note = a.stopNote;
@@ -246,6 +248,17 @@ void addLines(App& a, std::string_view s) {
 void App::out(std::string_view s, std::FILE* logf) {
   if (logf) writeTranscript(logf, s);
   show(s);
+}
+
+void App::takeOutput(term::Proc& p, std::FILE* logf) {
+  Transcript log(logf);
+  pumpOutput(
+      p,
+      [this, &log](std::string_view s) {
+        log.add(s);
+        show(s);
+      },
+      [&log] { log.flush(); });
 }
 
 void App::show(std::string_view s) {

@@ -125,11 +125,12 @@ class Inbox {
   bool ended_ = false, asleep_ = false, abandoned_ = false;
 };
 
-void readInto(term::Proc& p, Inbox& in) {
+// Reads p to the end of its output (or a read error), handing each read to f.
+template <class F>
+void eachRead(term::Proc& p, F f) {
   std::string buf(readSize, '\0');
   for (long n; (n = p.Read(buf.data(), buf.size())) > 0;)
-    in.put(std::string_view(buf.data(), size_t(n)));
-  in.end();
+    f(std::string_view(buf.data(), size_t(n)));
 }
 
 }  // namespace
@@ -174,26 +175,28 @@ void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink
   Inbox in;
   std::thread reader;
   try {
-    reader = std::thread([&p, &in] { readInto(p, in); });
+    reader = std::thread([&p, &in] {
+      eachRead(p, [&in](std::string_view s) { in.put(s); });
+      in.end();
+    });
   } catch (const std::system_error&) {
     // No thread to spare: read and hand on in turn.
-    std::string buf(readSize, '\0');
-    for (long n; (n = p.Read(buf.data(), buf.size())) > 0;) {
-      give(cleaner.add(std::string_view(buf.data(), size_t(n))));
+    eachRead(p, [&](std::string_view s) {
+      give(cleaner.add(s));
       if (paused) paused();
+    });
+  }
+  if (reader.joinable()) {
+    try {
+      for (std::string got; in.take(got, paused);)
+        for (size_t i = 0; i < got.size(); i += sinkPiece)
+          give(cleaner.add(std::string_view(got).substr(i, sinkPiece)));
+    } catch (...) {
+      in.abandon();
+      reader.join();
+      throw;
     }
-    give(cleaner.end());
-    return;
-  }
-  try {
-    for (std::string got; in.take(got, paused);)
-      for (size_t i = 0; i < got.size(); i += sinkPiece)
-        give(cleaner.add(std::string_view(got).substr(i, sinkPiece)));
-    give(cleaner.end());
-  } catch (...) {
-    in.abandon();
     reader.join();
-    throw;
   }
-  reader.join();
+  give(cleaner.end());
 }
