@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -111,7 +112,10 @@ TEST(Pump, EveryByteReachesTheSinkInOrderBeforeItReturns) {
   EXPECT_EQ(got, term::Clean(whole));
 }
 
-// When the output pauses, the sink has had every byte read before the pause.
+// When the output pauses, the sink has had every byte read before the pause: the
+// 100 ms between the bursts brings a pause that has seen the whole first burst.
+// (Other pauses may come too: before the first byte, while the reader thread
+// starts, or inside a burst on a slow machine.)
 TEST(Pump, APauseComesAfterEverythingReadBeforeIt) {
   std::vector<std::string> pieces;
   for (int i = 0; i < 300; i++) pieces.push_back("first burst, line " + std::to_string(i) + "\r\n");
@@ -124,8 +128,8 @@ TEST(Pump, APauseComesAfterEverythingReadBeforeIt) {
   pumpOutput(
       p, [&](std::string_view s) { got += s; }, [&] { pausedAt.push_back(got.size()); });
   EXPECT_EQ(got, term::Clean(joined(pieces)));
-  ASSERT_FALSE(pausedAt.empty());
-  EXPECT_EQ(pausedAt.front(), first);
+  EXPECT_NE(std::find(pausedAt.begin(), pausedAt.end(), first), pausedAt.end())
+      << "no pause saw exactly the first burst";
 }
 
 // A sink that fails ends the pump with its error, however much output is still
