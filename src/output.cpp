@@ -9,9 +9,8 @@
 // megabytes without a line feed; the build log still gets every byte). The
 // "Setup stopped:" marker that gives the failure reason is looked for as the
 // line grows, before its middle is dropped, so it is found wherever it stands.
-#include <re2/re2.h>
-
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -24,9 +23,6 @@
 
 namespace {
 
-// A progress line: "[3/10] Compiling shaders", tried on whole trimmed lines.
-const RE2 stepRe(R"(^\[(\d+)/(\d+)\]\s*(.+)$)");
-
 constexpr size_t maxLines = 5000;
 constexpr size_t keepChars = 4096;  // at each end of a screen line
 constexpr std::string_view marker = "Setup stopped:";
@@ -34,7 +30,7 @@ constexpr std::string_view replacement = "\xEF\xBF\xBD";  // U+FFFD
 
 // A decimal number of ASCII digits; a value too big for 64 bits saturates at
 // the largest one, so a runaway step count still reads as "very many".
-long long readCount(re2::StringPiece digits) {
+long long readCount(std::string_view digits) {
   long long v = 0;
   for (char c : digits) {
     int d = c - '0';
@@ -42,6 +38,28 @@ long long readCount(re2::StringPiece digits) {
     v = v * 10 + d;
   }
   return v;
+}
+
+// A progress line, "[3/10] Compiling shaders", read from a whole trimmed line:
+// "[", digits, "/", digits, "]", any space, tab, line feed, form feed or
+// carriage return, and then at least one character of what the step does.
+bool readProgress(std::string_view t, std::string_view& step, std::string_view& steps,
+                  std::string_view& what) {
+  auto digitsEnd = [t](size_t i) {
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') i++;
+    return i;
+  };
+  if (t.empty() || t[0] != '[') return false;
+  size_t slash = digitsEnd(1);
+  if (slash == 1 || slash == t.size() || t[slash] != '/') return false;
+  size_t close = digitsEnd(slash + 1);
+  if (close == slash + 1 || close == t.size() || t[close] != ']') return false;
+  size_t from = t.find_first_not_of(" \t\n\f\r", close + 1);
+  if (from == std::string_view::npos) return false;
+  step = t.substr(1, slash - 1);
+  steps = t.substr(slash + 1, close - slash - 1);
+  what = t.substr(from);
+  return true;
 }
 
 enum class Utf { ok, bad, cut };
@@ -86,22 +104,28 @@ bool plain(char b) {
   return plainBytes[static_cast<unsigned char>(b)];
 }
 
-// Whether any of the eight bytes in w is not plain: a byte of 0x80 or more, or
-// one equal to tab, line feed or carriage return (a zero byte of w ^ that byte
-// repeated, found with the usual has-a-zero-byte test).
+// The bytes of w that are not plain, each marked by its top bit: a byte of 0x80
+// or more, or one equal to tab, line feed or carriage return (a zero byte of
+// w ^ that byte repeated, found with the usual has-a-zero-byte test). A zero
+// test may also mark bytes after the first zero byte, never one before it, so
+// the lowest mark is exact.
 constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-bool anyPlainBreak(uint64_t w) {
-  auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
-  return (w & highs) || hasZero(w ^ (ones * '\t')) || hasZero(w ^ (ones * '\n')) ||
-         hasZero(w ^ (ones * '\r'));
+uint64_t plainBreaks(uint64_t w) {
+  auto zeros = [](uint64_t v) { return (v - ones) & ~v & highs; };
+  return (w & highs) | zeros(w ^ (ones * '\t')) | zeros(w ^ (ones * '\n')) |
+         zeros(w ^ (ones * '\r'));
 }
 
-// The end of the run of plain bytes that starts at s[i]: eight bytes a step
-// while none of them ends it, then byte by byte.
+// The end of the run of plain bytes that starts at s[i]: eight bytes a step,
+// the first byte that ends the run read off the lowest mark (bytes in memory
+// order are the word's low bytes first on a little-endian machine), the last
+// few bytes one by one.
 size_t plainEnd(std::string_view s, size_t i) {
-  for (uint64_t w; i + 8 <= s.size(); i += 8) {
-    std::memcpy(&w, s.data() + i, 8);
-    if (anyPlainBreak(w)) break;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (uint64_t w; i + 8 <= s.size(); i += 8) {
+      std::memcpy(&w, s.data() + i, 8);
+      if (uint64_t m = plainBreaks(w)) return i + size_t(std::countr_zero(m)) / 8;
+    }
   }
   while (i < s.size() && plain(s[i])) i++;
   return i;
@@ -174,17 +198,21 @@ void endLine(App& a, size_t from, bool mayHold) {
     a.stopNote.text.clear();
   }
   const std::string& line = a.lines.back();
-  // Most lines cannot be progress lines: the trimmed line must start with "[" and
-  // a digit. Only those are trimmed and matched.
-  size_t open = text::spaceEnd(line);
-  if (open + 1 < line.size() && line[open] == '[' && line[open + 1] >= '0' &&
-      line[open + 1] <= '9') {
-    std::string t = text::trim(line);
-    re2::StringPiece step, steps, what;
-    if (RE2::PartialMatch(t, stepRe, &step, &steps, &what)) {
-      a.step = readCount(step);
-      a.steps = readCount(steps);
-      a.stepText = std::string(what);
+  // Most lines cannot be progress lines: one that starts with a visible ASCII
+  // character other than "[" is passed over at once, and the trimmed line must
+  // start with "[" and a digit. Only those are trimmed and read.
+  unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
+  if (first == '[' || first <= ' ' || first >= 0x7F) {
+    size_t open = text::spaceEnd(line);
+    if (open + 1 < line.size() && line[open] == '[' && line[open + 1] >= '0' &&
+        line[open + 1] <= '9') {
+      std::string t = text::trim(line);
+      std::string_view step, steps, what;
+      if (readProgress(t, step, steps, what)) {
+        a.step = readCount(step);
+        a.steps = readCount(steps);
+        a.stepText = std::string(what);
+      }
     }
   }
   newLine(a);

@@ -64,6 +64,10 @@ TEST_F(Out, ProgressLines) {
       {"   [3/10]   Compiling shaders  ", true, 3, 10, "Compiling shaders"},
       {"[12/4] x", true, 12, 4, "x"},
       {"[1/2]\tTabbed", true, 1, 2, "Tabbed"},  // the tab is four spaces by then
+      {"[5/6]x", true, 5, 6, "x"},
+      {"[5/6]\f x", true, 5, 6, "x"},
+      {"[5/6]\v x", true, 5, 6, "\v x"},  // a vertical tab is text after the counters
+      {"\u00a0\u3000[2/3] wide spaces\u00a0", true, 2, 3, "wide spaces"},
       {"[99999999999999999999999/7] huge", true, LLONG_MAX, 7, "huge"},
       {"[3/10]", false, 0, 0, ""},
       {"[3/10]   ", false, 0, 0, ""},

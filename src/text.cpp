@@ -91,8 +91,8 @@ size_t spaceEnd(std::string_view s) {
   size_t b = 0;
   while (b < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[b]);
-    if (c < 0x80) {  // ASCII, without decoding
-      if (!isSpace(c)) break;
+    if (c < 0x80) {  // ASCII, without decoding: space, or tab to carriage return
+      if (c != ' ' && (c < '\t' || c > '\r')) break;
       b++;
       continue;
     }

@@ -134,12 +134,12 @@ bool ReplaceAll(std::string_view s, char lead, Rule rule, std::string& out) {
       out.clear();
       out.reserve(s.size());
     }
-    out.append(copied, hit);
+    out.append(copied, size_t(hit - copied));
     out.append(m.count, m.c);
     copied = p = m.end;
   }
   if (!changed) return false;
-  out.append(copied, end);
+  out.append(copied, size_t(end - copied));
   return true;
 }
 
@@ -168,7 +168,7 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
       lineFeed();
       ++from;
     }
-    out.append(from, to);
+    out.append(from, size_t(to - from));
   };
   auto next = [end](const char* from, char c) {
     const void* at = std::memchr(from, c, end - from);
