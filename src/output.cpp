@@ -12,9 +12,10 @@
 #include <array>
 #include <bit>
 #include <climits>
-#include <cstdint>
-#include <cstring>
 #include <mutex>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app.h"
 #include "build_log.h"
@@ -104,29 +105,20 @@ bool plain(char b) {
   return plainBytes[static_cast<unsigned char>(b)];
 }
 
-// The bytes of w that are not plain, each marked by its top bit: a byte of 0x80
-// or more, or one equal to tab, line feed or carriage return (a zero byte of
-// w ^ that byte repeated, found with the usual has-a-zero-byte test). A zero
-// test may also mark bytes after the first zero byte, never one before it, so
-// the lowest mark is exact.
-constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-uint64_t plainBreaks(uint64_t w) {
-  auto zeros = [](uint64_t v) { return (v - ones) & ~v & highs; };
-  return (w & highs) | zeros(w ^ (ones * '\t')) | zeros(w ^ (ones * '\n')) |
-         zeros(w ^ (ones * '\r'));
-}
-
-// The end of the run of plain bytes that starts at s[i]: eight bytes a step,
-// the first byte that ends the run read off the lowest mark (bytes in memory
-// order are the word's low bytes first on a little-endian machine), the last
-// few bytes one by one.
+// The end of the run of plain bytes that starts at s[i]: sixteen bytes a step
+// where the processor has SSE2 (every x86-64 one does), the first byte that
+// ends the run read off the lowest bit of the step's mask; the last few bytes,
+// and every byte elsewhere, one by one.
 size_t plainEnd(std::string_view s, size_t i) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (uint64_t w; i + 8 <= s.size(); i += 8) {
-      std::memcpy(&w, s.data() + i, 8);
-      if (uint64_t m = plainBreaks(w)) return i + size_t(std::countr_zero(m)) / 8;
-    }
+#ifdef __SSE2__
+  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= s.size(); i += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+    __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
+                                  _mm_or_si128(_mm_cmpeq_epi8(v, cr), v));  // v: bytes >= 0x80
+    if (unsigned m = unsigned(_mm_movemask_epi8(breaks))) return i + size_t(std::countr_zero(m));
   }
+#endif
   while (i < s.size() && plain(s[i])) i++;
   return i;
 }
