@@ -144,7 +144,7 @@ size_t heldTail(std::string_view s) {
   return 0;
 }
 
-std::string OutputCleaner::add(std::string_view piece) {
+const std::string& OutputCleaner::add(std::string_view piece) {
   std::string_view s = piece;
   if (!carry_.empty()) {
     carry_ += piece;
@@ -152,12 +152,12 @@ std::string OutputCleaner::add(std::string_view piece) {
   }
   size_t keep = heldTail(s);
   if (keep > maxHeld) keep = 0;
-  std::string clean = term::Clean(s.substr(0, s.size() - keep));
+  term::Clean(s.substr(0, s.size() - keep), clean_);
   if (s.data() == carry_.data())
     carry_.erase(0, carry_.size() - keep);
   else
     carry_.assign(s.substr(s.size() - keep));
-  return clean;
+  return clean_;
 }
 
 std::string OutputCleaner::end() {

@@ -22,13 +22,15 @@
 // change its meaning with what follows is held back and cleaned with the next.
 class OutputCleaner {
  public:
-  // The cleaned text that can be passed on once this piece has arrived; may be empty.
-  std::string add(std::string_view piece);
+  // The cleaned text that can be passed on once this piece has arrived; may be
+  // empty. It stays as it is until the next call.
+  const std::string& add(std::string_view piece);
   // What is still held, cleaned, at the end of the output.
   std::string end();
 
  private:
   std::string carry_;
+  std::string clean_;  // kept from piece to piece, with its room
 };
 
 // Reads p until the end of its output (or a read error) on a thread of its own

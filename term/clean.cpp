@@ -207,8 +207,13 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
 }  // namespace
 
 std::string Clean(std::string_view s) {
-  std::string once;
-  if (CleanAtOnce(s, once)) return once;
+  std::string out;
+  Clean(s, out);
+  return out;
+}
+
+void Clean(std::string_view s, std::string& out) {
+  if (CleanAtOnce(s, out)) return;
   std::string buf[2];
   int at = -1;  // which buffer holds the current text; -1: still s itself
   auto pass = [&](char lead, auto rule) {
@@ -220,7 +225,10 @@ std::string Clean(std::string_view s) {
   pass(kEsc, ToLineStart);
   pass(kEsc, Escapes{});
   pass('\r', CrLf);
-  return at < 0 ? std::string(s) : std::move(buf[at]);
+  if (at < 0)
+    out.assign(s);
+  else
+    out.swap(buf[at]);
 }
 
 }  // namespace term

@@ -57,6 +57,8 @@ void Kill(int64_t pid);
 
 // Removes the console's escape sequences from s.
 std::string Clean(std::string_view s);
+// The same into out, which keeps its room from call to call.
+void Clean(std::string_view s, std::string& out);
 
 // A process description for a system tool. On Windows it starts with its window
 // hidden and no console window of its own.
