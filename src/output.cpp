@@ -190,21 +190,17 @@ void endLine(App& a, size_t from, bool mayHold) {
     a.stopNote.text.clear();
   }
   const std::string& line = a.lines.back();
-  // Most lines cannot be progress lines: one that starts with a visible ASCII
-  // character other than "[" is passed over at once, and the trimmed line must
-  // start with "[" and a digit. Only those are trimmed and read.
-  unsigned char first = line.empty() ? 0 : static_cast<unsigned char>(line[0]);
-  if (first == '[' || first <= ' ' || first >= 0x7F) {
-    size_t open = text::spaceEnd(line);
-    if (open + 1 < line.size() && line[open] == '[' && line[open + 1] >= '0' &&
-        line[open + 1] <= '9') {
-      std::string t = text::trim(line);
-      std::string_view step, steps, what;
-      if (readProgress(t, step, steps, what)) {
-        a.step = readCount(step);
-        a.steps = readCount(steps);
-        a.stepText = std::string(what);
-      }
+  // Most lines cannot be progress lines: the trimmed line must start with "[" and
+  // a digit. Only those are trimmed and read.
+  size_t open = text::spaceEnd(line);
+  if (open + 1 < line.size() && line[open] == '[' && line[open + 1] >= '0' &&
+      line[open + 1] <= '9') {
+    std::string t = text::trim(line);
+    std::string_view step, steps, what;
+    if (readProgress(t, step, steps, what)) {
+      a.step = readCount(step);
+      a.steps = readCount(steps);
+      a.stepText = std::string(what);
     }
   }
   newLine(a);
