@@ -8,16 +8,21 @@
 //   3. \x1b\[[0-9;?]*[A-Za-z]|\x1b\][^\x07]*\x07|\x1b[=>]   removed
 //   4. \r\n                          a line feed
 // The passes are hand-written scanners: every match starts with one lead byte,
-// found with memchr, so text without escapes is copied at memory speed and the
-// library needs no regular-expression engine. The order matters only through a
+// found with memchr (the single pass looks for ESC and CR at once), so text
+// without escapes is copied at memory speed and the library needs no
+// regular-expression engine. The order matters only through a
 // cursor forward with count 0, which leaves nothing where it stood and can join
 // an ESC to what follows it: text without one is cleaned in a single pass that
 // does the work of all four (CleanAtOnce), other text pass by pass.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "term.h"
 
@@ -54,6 +59,23 @@ size_t ForwardCount(const char* p, const char* end) {
     n = n * 10 + d;
   }
   return static_cast<size_t>(std::min(n, kMaxForward));
+}
+
+// The first ESC or CR in [p, end), or end: sixteen bytes a step where the
+// processor has SSE2 (every x86-64 one does), byte by byte elsewhere and for
+// the last few bytes. One scan for both, because in a pty's output every line
+// ends with a CR.
+const char* NextMark(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i esc = _mm_set1_epi8(kEsc), cr = _mm_set1_epi8('\r');
+  for (; end - p >= 16; p += 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, esc), _mm_cmpeq_epi8(v, cr));
+    if (unsigned m = unsigned(_mm_movemask_epi8(hits))) return p + std::countr_zero(m);
+  }
+#endif
+  while (p < end && *p != kEsc && *p != '\r') ++p;
+  return p;
 }
 
 // A rule looks at a lead byte at p. When a match starts there it gives the end
@@ -170,23 +192,20 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
     }
     out.append(from, size_t(to - from));
   };
-  auto next = [end](const char* from, char c) {
-    const void* at = std::memchr(from, c, end - from);
-    return at ? static_cast<const char*>(at) : end;
-  };
   Escapes escapes;
-  const char* esc = next(p, kEsc);
-  const char* cr = next(p, '\r');
   const char* copied = p;  // the text before this is in out
   while (p < end) {
-    if (esc < p) esc = next(p, kEsc);
-    if (cr < p) cr = next(p, '\r');
-    const char* hit = std::min(esc, cr);
+    const char* hit = NextMark(p, end);
     if (hit == end) break;
     p = hit + 1;
-    if (hit == cr) {
+    if (*hit == '\r') {
       put(copied, hit);
-      out += '\r';
+      if (p < end && *p == '\n') {  // CR LF: the line feed takes the CR's place
+        out += '\n';
+        ++p;
+      } else {
+        out += '\r';
+      }
       copied = p;
       continue;
     }
