@@ -1,8 +1,11 @@
 #include "pump.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -72,18 +75,31 @@ bool onlyEscapes(std::string_view s, size_t i) {
   return true;
 }
 
-// What the reader thread has read and the sink's thread has not taken yet. The
-// reader never waits for the sink's work, only for room when the sink is far
-// behind, and wakes the sink's thread only from its sleep after a pause: while
-// output flows, the sink's thread takes what has gathered every `nap`, so a
-// flood costs no wake-up a read.
+// What the reader thread has read and the sink's thread has not taken yet: a
+// ring that the reader reads into and the sink's thread cleans from in place,
+// so no byte is copied between the two. The reader never waits for the sink's
+// work, only for room when the sink is a whole ring behind, and wakes the
+// sink's thread only from its sleep after a pause: while output flows, the
+// sink's thread takes what has gathered every `nap`, so a flood costs no
+// wake-up a read.
 class Inbox {
  public:
-  void put(std::string_view s) {
+  Inbox() : ring_(new char[inboxCap]) {}
+
+  // The reader's side: where the next read goes, once there is room. Once the
+  // sink's thread has stopped, anywhere: what is read then is dropped.
+  std::span<char> space() {
     std::unique_lock<std::mutex> l(mu_);
-    room_.wait(l, [this] { return data_.size() < inboxCap || abandoned_; });
+    room_.wait(l, [this] { return head_ - tail_ < inboxCap || abandoned_; });
+    if (abandoned_) return {ring_.get(), readSize};
+    size_t at = head_ % inboxCap;
+    return {ring_.get() + at, std::min({inboxCap - (head_ - tail_), inboxCap - at, readSize})};
+  }
+  // n bytes were read into the last space.
+  void put(size_t n) {
+    std::lock_guard<std::mutex> l(mu_);
     if (abandoned_) return;
-    data_.append(s);
+    head_ += n;
     if (asleep_) filled_.notify_one();
   }
   void end() {
@@ -91,19 +107,20 @@ class Inbox {
     ended_ = true;
     filled_.notify_one();
   }
-  // The sink's thread stopped early: what is read from now on is dropped.
+  // The sink's thread stopped early.
   void abandon() {
     std::lock_guard<std::mutex> l(mu_);
     abandoned_ = true;
     room_.notify_one();
   }
-  // Swaps everything that waits into out (emptied first); waits for some. When
-  // nothing has come for a nap, calls paused and then sleeps until the reader
-  // wakes it. False once the reader has ended and everything is taken.
-  bool take(std::string& out, const std::function<void()>& paused) {
-    out.clear();
+
+  // The sink's side: the oldest bytes that wait, as far as they run on in the
+  // ring, in out; waits for some. When nothing has come for a nap, calls
+  // paused and then sleeps until the reader wakes it. False once the reader
+  // has ended and everything is taken. The bytes stay in place until release.
+  bool take(std::string_view& out, const std::function<void()>& paused) {
     std::unique_lock<std::mutex> l(mu_);
-    auto some = [this] { return !data_.empty() || ended_; };
+    auto some = [this] { return head_ != tail_ || ended_; };
     if (!filled_.wait_for(l, nap, some)) {
       l.unlock();
       if (paused) paused();
@@ -112,26 +129,25 @@ class Inbox {
       filled_.wait(l, some);
       asleep_ = false;
     }
-    if (data_.empty()) return false;
-    out.swap(data_);
-    room_.notify_one();
+    if (head_ == tail_) return false;
+    size_t at = tail_ % inboxCap;
+    out = {ring_.get() + at, std::min(head_ - tail_, inboxCap - at)};
     return true;
+  }
+  // The first n bytes taken are done with: the reader may read over them.
+  void release(size_t n) {
+    std::lock_guard<std::mutex> l(mu_);
+    tail_ += n;
+    room_.notify_one();
   }
 
  private:
   std::mutex mu_;
   std::condition_variable filled_, room_;
-  std::string data_;
+  std::unique_ptr<char[]> ring_;
+  size_t head_ = 0, tail_ = 0;  // bytes read and bytes released, ever
   bool ended_ = false, asleep_ = false, abandoned_ = false;
 };
-
-// Reads p to the end of its output (or a read error), handing each read to f.
-template <class F>
-void eachRead(term::Proc& p, F f) {
-  std::string buf(readSize, '\0');
-  for (long n; (n = p.Read(buf.data(), buf.size())) > 0;)
-    f(std::string_view(buf.data(), size_t(n)));
-}
 
 }  // namespace
 
@@ -176,21 +192,29 @@ void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink
   std::thread reader;
   try {
     reader = std::thread([&p, &in] {
-      eachRead(p, [&in](std::string_view s) { in.put(s); });
+      for (;;) {
+        std::span<char> to = in.space();
+        long n = p.Read(to.data(), to.size());
+        if (n <= 0) break;
+        in.put(size_t(n));
+      }
       in.end();
     });
   } catch (const std::system_error&) {
     // No thread to spare: read and hand on in turn.
-    eachRead(p, [&](std::string_view s) {
-      give(cleaner.add(s));
+    std::string buf(readSize, '\0');
+    for (long n; (n = p.Read(buf.data(), buf.size())) > 0;) {
+      give(cleaner.add(std::string_view(buf.data(), size_t(n))));
       if (paused) paused();
-    });
+    }
   }
   if (reader.joinable()) {
     try {
-      for (std::string got; in.take(got, paused);)
-        for (size_t i = 0; i < got.size(); i += sinkPiece)
-          give(cleaner.add(std::string_view(got).substr(i, sinkPiece)));
+      for (std::string_view got; in.take(got, paused);)
+        for (size_t i = 0; i < got.size(); i += sinkPiece) {
+          give(cleaner.add(got.substr(i, sinkPiece)));
+          in.release(std::min(sinkPiece, got.size() - i));
+        }
     } catch (...) {
       in.abandon();
       reader.join();

@@ -10,7 +10,8 @@
 namespace {
 
 // A program whose output arrives in the given pieces; a piece "" stands for
-// a pause of 100 ms.
+// a pause of 100 ms. A read smaller than a piece gets the piece's start, as
+// from a pipe.
 class Pieces : public term::Proc {
  public:
   explicit Pieces(std::vector<std::string> p) : pieces_(std::move(p)) {}
@@ -20,17 +21,21 @@ class Pieces : public term::Proc {
       next_++;
     }
     if (next_ == pieces_.size()) return 0;
-    const std::string& p = pieces_[next_++];
-    EXPECT_LE(p.size(), n);
-    p.copy(buf, n);
-    return long(p.size());
+    const std::string& p = pieces_[next_];
+    size_t k = p.copy(buf, n, at_);
+    at_ += k;
+    if (at_ == p.size()) {
+      next_++;
+      at_ = 0;
+    }
+    return long(k);
   }
   long Write(const char*, size_t n) override { return long(n); }
   uint64_t Wait() override { return 0; }
 
  private:
   std::vector<std::string> pieces_;
-  size_t next_ = 0;
+  size_t next_ = 0, at_ = 0;
 };
 
 // What a cleaner passes on, piece by piece, when the output arrives in these pieces.
