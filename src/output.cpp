@@ -9,17 +9,13 @@
 // megabytes without a line feed; the build log still gets every byte). The
 // "Setup stopped:" marker that gives the failure reason is looked for as the
 // line grows, before its middle is dropped, so it is found wherever it stands.
-#include <array>
-#include <bit>
 #include <climits>
 #include <mutex>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "app.h"
 #include "build_log.h"
 #include "pump.h"
+#include "scan.h"
 #include "text.h"
 
 namespace {
@@ -94,33 +90,12 @@ Utf sequence(std::string_view s, size_t i, size_t& n) {
   return Utf::ok;
 }
 
-// The bytes that are copied to the line as they are, with no further look:
-// ASCII other than tab, line feed and carriage return.
-constexpr std::array<bool, 256> plainBytes = [] {
-  std::array<bool, 256> t{};
-  for (int b = 0; b < 0x80; b++) t[size_t(b)] = b != '\t' && b != '\n' && b != '\r';
-  return t;
-}();
-bool plain(char b) {
-  return plainBytes[static_cast<unsigned char>(b)];
-}
-
-// The end of the run of plain bytes that starts at s[i]: sixteen bytes a step
-// where the processor has SSE2 (every x86-64 one does), the first byte that
-// ends the run read off the lowest bit of the step's mask; the last few bytes,
-// and every byte elsewhere, one by one.
+// The end of the run of plain bytes that starts at s[i]: bytes copied to the
+// line as they are, with no further look (ASCII other than tab, line feed and
+// carriage return).
 size_t plainEnd(std::string_view s, size_t i) {
-#ifdef __SSE2__
-  const __m128i tab = _mm_set1_epi8('\t'), lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
-  for (; i + 16 <= s.size(); i += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
-    __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)),
-                                  _mm_or_si128(_mm_cmpeq_epi8(v, cr), v));  // v: bytes >= 0x80
-    if (unsigned m = unsigned(_mm_movemask_epi8(breaks))) return i + size_t(std::countr_zero(m));
-  }
-#endif
-  while (i < s.size() && plain(s[i])) i++;
-  return i;
+  const char* b = s.data();
+  return size_t(term::FirstMarked<true, '\t', '\n', '\r'>(b + i, b + s.size()) - b);
 }
 
 // Where the marker stands in a piece of output, looked for once a piece: a

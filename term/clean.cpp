@@ -15,15 +15,12 @@
 // an ESC to what follows it: text without one is cleaned in a single pass that
 // does the work of all four (CleanAtOnce), other text pass by pass.
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <string>
 #include <string_view>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
+#include "scan.h"
 #include "term.h"
 
 namespace term {
@@ -59,23 +56,6 @@ size_t ForwardCount(const char* p, const char* end) {
     n = n * 10 + d;
   }
   return static_cast<size_t>(std::min(n, kMaxForward));
-}
-
-// The first ESC or CR in [p, end), or end: sixteen bytes a step where the
-// processor has SSE2 (every x86-64 one does), byte by byte elsewhere and for
-// the last few bytes. One scan for both, because in a pty's output every line
-// ends with a CR.
-const char* NextMark(const char* p, const char* end) {
-#ifdef __SSE2__
-  const __m128i esc = _mm_set1_epi8(kEsc), cr = _mm_set1_epi8('\r');
-  for (; end - p >= 16; p += 16) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(v, esc), _mm_cmpeq_epi8(v, cr));
-    if (unsigned m = unsigned(_mm_movemask_epi8(hits))) return p + std::countr_zero(m);
-  }
-#endif
-  while (p < end && *p != kEsc && *p != '\r') ++p;
-  return p;
 }
 
 // A rule looks at a lead byte at p. When a match starts there it gives the end
@@ -195,7 +175,8 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
   Escapes escapes;
   const char* copied = p;  // the text before this is in out
   while (p < end) {
-    const char* hit = NextMark(p, end);
+    // In a pty's output every line ends with a CR: one scan finds both.
+    const char* hit = FirstMarked<false, kEsc, '\r'>(p, end);
     if (hit == end) break;
     p = hit + 1;
     if (*hit == '\r') {
