@@ -60,12 +60,14 @@ for i in $(seq "$RUNS"); do
 done
 o=$(awk '{ print $1 }' "$work/times" | median)
 t=$(awk '{ print $2 }' "$work/times" | median)
-r=$(awk '{ print $1 / $2 }' "$work/times" | median)
+# Each run's own ratio, its installer time over the script time just after it.
+ratios=$(awk '{ print $1 / $2 }' "$work/times")
+r=$(median <<<"$ratios")
 echo "$MB MB of setup output through the pty, median of $RUNS runs:"
 awk -v o="$o" -v t="$t" -v r="$r" 'BEGIN {
   printf "  installer %.2f s, script -qfec %.2f s; the installer takes %.2fx as long (median of the runs\x27 own ratios)\n", o, t, r }'
 # On a shared machine single runs spread widely (both programs' times drift with
 # the machine's speed): the spread says how far the median can be trusted.
-awk '{ print $1 / $2 }' "$work/times" | sort -n | awk '{ v[NR] = $1 } END {
+sort -n <<<"$ratios" | awk '{ v[NR] = $1 } END {
   printf "  the runs\x27 ratios: lowest %.2fx, quartiles %.2fx and %.2fx, highest %.2fx\n",
     v[1], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], v[NR] }'
