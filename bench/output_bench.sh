@@ -67,27 +67,29 @@ echo "$MB MB of setup output through the pty, median of $RUNS runs:"
 awk -v o="$o" -v t="$t" -v r="$r" 'BEGIN {
   printf "  installer %.2f s, script -qfec %.2f s; the installer takes %.2fx as long (median of the runs\x27 own ratios)\n", o, t, r }'
 # On a shared machine single runs spread widely (both programs' times drift with
-# the machine's speed): the spread says how far the median can be trusted.
-sort -n <<<"$ratios" | awk '{ v[NR] = $1 } END {
-  printf "  the runs\x27 ratios: lowest %.2fx, quartiles %.2fx and %.2fx, highest %.2fx\n",
-    v[1], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], v[NR] }'
-# How far the median itself can move: the median of the runs' ratios drawn again,
-# with replacement, 1000 times (a bootstrap); the middle 95% of those medians.
-# A fixed seed makes the same runs give the same interval.
-if [ "$RUNS" -ge 10 ]; then
-  awk 'function sortn(a, n,   i, j, x) {
-      for (i = 2; i <= n; i++) {
-        x = a[i]
-        for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]
-        a[j + 1] = x
-      }
+# the machine's speed): the spread says how far single runs can be trusted, and,
+# from ten runs on, a bootstrap says how far the median can move: the median of
+# the runs' ratios drawn again, with replacement, 1000 times, and the middle 95%
+# of those medians. A fixed seed makes the same runs give the same interval.
+sort -n <<<"$ratios" | awk '
+  function sortn(a, n,   i, j, x) {
+    for (i = 2; i <= n; i++) {
+      x = a[i]
+      for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]
+      a[j + 1] = x
     }
-    BEGIN { srand(17) } { v[NR] = $1 } END {
+  }
+  { v[NR] = $1 }
+  END {
+    printf "  the runs\x27 ratios: lowest %.2fx, quartiles %.2fx and %.2fx, highest %.2fx\n",
+      v[1], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], v[NR]
+    if (NR < 10) exit
+    srand(17)
     for (b = 1; b <= 1000; b++) {
       for (i = 1; i <= NR; i++) d[i] = v[int(rand() * NR) + 1]
       sortn(d, NR)
       m[b] = d[int((NR + 1) / 2)]
     }
     sortn(m, 1000)
-    printf "  95%% interval of the median (bootstrap): %.2fx to %.2fx\n", m[25], m[976] }' <<<"$ratios"
-fi
+    printf "  95%% interval of the median (bootstrap): %.2fx to %.2fx\n", m[25], m[976]
+  }'
