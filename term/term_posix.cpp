@@ -74,6 +74,17 @@ bool OpenPty(Fd& master, Fd& slave, std::string& err) {
     err = SysError("open " + std::string(name), errno);
     return false;
   }
+  // The terminal's output is read by a program that takes a line feed as the
+  // end of a line, not shown on a screen whose cursor must be sent back to the
+  // start: with the usual mapping of each line feed to a carriage return and a
+  // line feed, a line the program ends with "\r\n" itself would arrive as
+  // "\r\r\n" and read as a line redrawn empty (its text lost, a failure reason
+  // with it), and every line would cost the terminal two writes.
+  struct termios mode;
+  if (tcgetattr(slave.get(), &mode) == 0) {
+    mode.c_oflag &= ~tcflag_t(ONLCR);
+    tcsetattr(slave.get(), TCSANOW, &mode);
+  }
   struct winsize size = {};
   size.ws_col = kColumns;
   size.ws_row = kRows;

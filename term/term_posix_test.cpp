@@ -91,11 +91,13 @@ TEST(Start, RunsInATerminalOf250By50) {
   EXPECT_EQ(r.code, 0);
 }
 
-TEST(Start, RawOutputKeepsTheEscapes) {
+// The line ends too arrive as written: no carriage return is put before a line
+// feed (one written with it would come out as two carriage returns).
+TEST(Start, RawOutputKeepsTheEscapesAndTheLineEnds) {
   std::string err;
-  auto p = term::Start("", "printf", {"\\033[1mbold\\033[0m\\n"}, err);
+  auto p = term::Start("", "printf", {"\\033[1mbold\\033[0m\\nfrom Windows\\r\\n"}, err);
   ASSERT_TRUE(p) << err;
-  EXPECT_EQ(ReadAll(*p), "\x1b[1mbold\x1b[0m\r\n");
+  EXPECT_EQ(ReadAll(*p), "\x1b[1mbold\x1b[0m\nfrom Windows\r\n");
   EXPECT_EQ(p->Wait(), 0);
 }
 

@@ -103,6 +103,8 @@ TEST_F(Build, EndingsAndTheirReasons) {
       // A "Setup stopped:" line redrawn by a carriage return is gone.
       {"echo 'Setup stopped: kept'\nprintf 'Setup stopped: redrawn\\rover\\n'\nexit 5", "Kept",
        "5"},
+      // One that ends in a carriage return and a line feed, as a text from Windows does, is kept.
+      {"printf 'Setup stopped: written on Windows\\r\\n'\nexit 6", "Written on Windows", "6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
