@@ -4,6 +4,9 @@
 # build started with -build, from the setup's start to the build log's trailer
 # (every byte read has then been processed), against the same setup run by
 # `script -qfec ... /dev/null` with its output thrown away. Medians of RUNS.
+# The installer's terminal adds no carriage return before each line feed; a
+# second script run per round, with the setup's terminal set the same way
+# (stty -onlcr), compares the rest of the output path like for like.
 #   bench/output_bench.sh [MB [runs]]      (BIN, BUILD: see bench/lib.sh)
 source "$(dirname "$0")/lib.sh"
 MB=${1:-100}
@@ -22,6 +25,7 @@ awk 'BEGIN {
     printf "%s", l; n += length(l)
   } }' >"$work/project/sample.txt"
 cat >"$work/project/setup.sh" <<SETUP
+[ -z "\${SAME_MODE:-}" ] || stty -onlcr
 date +%s.%N >"\$BENCH_STATE/start"
 i=0
 while [ \$i -lt $MB ]; do cat sample.txt; i=\$((i + 1)); done
@@ -29,6 +33,44 @@ SETUP
 start_bench_host "$work/project"
 start_window_server
 machine_load
+# The setup under script(1), its terminal set as the installer sets it when
+# $1 is given; prints the seconds from the setup's start to script's end.
+under_script() {
+  rm -f "$work/state/start"
+  sync
+  (cd "$work/project" &&
+    BENCH_STATE="$work/state" SAME_MODE=${1:-} script -qfec "sh setup.sh" /dev/null >/dev/null)
+  awk -v s="$(cat "$work/state/start")" -v e="$(now)" 'BEGIN { printf "%.3f", e - s }'
+}
+# On a shared machine single runs spread widely (both programs' times drift with
+# the machine's speed): the spread says how far single runs can be trusted, and,
+# from ten runs on, a bootstrap says how far the median can move: the median of
+# the runs' ratios drawn again, with replacement, 1000 times, and the middle 95%
+# of those medians. A fixed seed makes the same runs give the same interval.
+spread() {
+  sort -n | awk '
+    function sortn(a, n,   i, j, x) {
+      for (i = 2; i <= n; i++) {
+        x = a[i]
+        for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]
+        a[j + 1] = x
+      }
+    }
+    { v[NR] = $1 }
+    END {
+      printf "  the runs\x27 ratios: lowest %.2fx, quartiles %.2fx and %.2fx, highest %.2fx\n",
+        v[1], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], v[NR]
+      if (NR < 10) exit
+      srand(17)
+      for (b = 1; b <= 1000; b++) {
+        for (i = 1; i <= NR; i++) d[i] = v[int(rand() * NR) + 1]
+        sortn(d, NR)
+        m[b] = d[int((NR + 1) / 2)]
+      }
+      sortn(m, 1000)
+      printf "  95%% interval of the median (bootstrap): %.2fx to %.2fx\n", m[25], m[976]
+    }'
+}
 ends() { grep -c "setup exit" "$home/.config/zemblo-launcher/launcher.log" 2>/dev/null || true; }
 for i in $(seq "$RUNS"); do
   # The installer.
@@ -49,47 +91,22 @@ for i in $(seq "$RUNS"); do
   ours=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
   kill "$app"
   wait "$app" 2>/dev/null || true
-  # The same setup under script(1).
-  rm -f "$work/state/start"
-  sync
-  (cd "$work/project" && BENCH_STATE="$work/state" script -qfec "sh setup.sh" /dev/null >/dev/null)
-  e=$(now)
-  theirs=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
-  echo "$ours $theirs $cpu" | tee -a "$work/times" |
-    awk '{ printf "  run: installer %.2f s (its CPU %.2f s in all), script %.2f s\n", $1, $3, $2 }'
+  # The same setup under script(1), as it is and with the installer's mode.
+  theirs=$(under_script)
+  same=$(under_script 1)
+  echo "$ours $theirs $cpu $same" | tee -a "$work/times" |
+    awk '{ printf "  run: installer %.2f s (its CPU %.2f s in all), script %.2f s (%.2f s with stty -onlcr)\n", $1, $3, $2, $4 }'
 done
 o=$(awk '{ print $1 }' "$work/times" | median)
 t=$(awk '{ print $2 }' "$work/times" | median)
-# Each run's own ratio, its installer time over the script time just after it.
+t2=$(awk '{ print $4 }' "$work/times" | median)
+# Each run's own ratios, its installer time over the script times just after it.
 ratios=$(awk '{ print $1 / $2 }' "$work/times")
-r=$(median <<<"$ratios")
+same=$(awk '{ print $1 / $4 }' "$work/times")
 echo "$MB MB of setup output through the pty, median of $RUNS runs:"
-awk -v o="$o" -v t="$t" -v r="$r" 'BEGIN {
+awk -v o="$o" -v t="$t" -v r="$(median <<<"$ratios")" 'BEGIN {
   printf "  installer %.2f s, script -qfec %.2f s; the installer takes %.2fx as long (median of the runs\x27 own ratios)\n", o, t, r }'
-# On a shared machine single runs spread widely (both programs' times drift with
-# the machine's speed): the spread says how far single runs can be trusted, and,
-# from ten runs on, a bootstrap says how far the median can move: the median of
-# the runs' ratios drawn again, with replacement, 1000 times, and the middle 95%
-# of those medians. A fixed seed makes the same runs give the same interval.
-sort -n <<<"$ratios" | awk '
-  function sortn(a, n,   i, j, x) {
-    for (i = 2; i <= n; i++) {
-      x = a[i]
-      for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]
-      a[j + 1] = x
-    }
-  }
-  { v[NR] = $1 }
-  END {
-    printf "  the runs\x27 ratios: lowest %.2fx, quartiles %.2fx and %.2fx, highest %.2fx\n",
-      v[1], v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)], v[NR]
-    if (NR < 10) exit
-    srand(17)
-    for (b = 1; b <= 1000; b++) {
-      for (i = 1; i <= NR; i++) d[i] = v[int(rand() * NR) + 1]
-      sortn(d, NR)
-      m[b] = d[int((NR + 1) / 2)]
-    }
-    sortn(m, 1000)
-    printf "  95%% interval of the median (bootstrap): %.2fx to %.2fx\n", m[25], m[976]
-  }'
+spread <<<"$ratios"
+awk -v t="$t2" -v r="$(median <<<"$same")" 'BEGIN {
+  printf "  like for like, the setup\x27s terminal under script set as the installer sets it (stty -onlcr): script %.2f s, %.2fx\n", t, r }'
+spread <<<"$same"
