@@ -93,20 +93,20 @@ for i in $(seq "$RUNS"); do
   wait "$app" 2>/dev/null || true
   # The same setup under script(1), as it is and with the installer's mode.
   theirs=$(under_script)
-  same=$(under_script 1)
-  echo "$ours $theirs $cpu $same" | tee -a "$work/times" |
+  like=$(under_script 1)
+  echo "$ours $theirs $cpu $like" | tee -a "$work/times" |
     awk '{ printf "  run: installer %.2f s (its CPU %.2f s in all), script %.2f s (%.2f s with stty -onlcr)\n", $1, $3, $2, $4 }'
 done
 o=$(awk '{ print $1 }' "$work/times" | median)
 t=$(awk '{ print $2 }' "$work/times" | median)
-t2=$(awk '{ print $4 }' "$work/times" | median)
+tLike=$(awk '{ print $4 }' "$work/times" | median)
 # Each run's own ratios, its installer time over the script times just after it.
 ratios=$(awk '{ print $1 / $2 }' "$work/times")
-same=$(awk '{ print $1 / $4 }' "$work/times")
+likeRatios=$(awk '{ print $1 / $4 }' "$work/times")
 echo "$MB MB of setup output through the pty, median of $RUNS runs:"
 awk -v o="$o" -v t="$t" -v r="$(median <<<"$ratios")" 'BEGIN {
   printf "  installer %.2f s, script -qfec %.2f s; the installer takes %.2fx as long (median of the runs\x27 own ratios)\n", o, t, r }'
 spread <<<"$ratios"
-awk -v t="$t2" -v r="$(median <<<"$same")" 'BEGIN {
+awk -v t="$tLike" -v r="$(median <<<"$likeRatios")" 'BEGIN {
   printf "  like for like, the setup\x27s terminal under script set as the installer sets it (stty -onlcr): script %.2f s, %.2fx\n", t, r }'
-spread <<<"$same"
+spread <<<"$likeRatios"
