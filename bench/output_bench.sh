@@ -33,6 +33,8 @@ SETUP
 start_bench_host "$work/project"
 start_window_server
 machine_load
+# The seconds from the setup's start (the time it wrote) to the time $1.
+since_start() { awk -v s="$(cat "$work/state/start")" -v e="$1" 'BEGIN { printf "%.3f", e - s }'; }
 # The setup under script(1), its terminal set as the installer sets it when
 # $1 is given; prints the seconds from the setup's start to script's end.
 under_script() {
@@ -40,7 +42,7 @@ under_script() {
   sync
   (cd "$work/project" &&
     BENCH_STATE="$work/state" SAME_MODE=${1:-} script -qfec "sh setup.sh" /dev/null >/dev/null)
-  awk -v s="$(cat "$work/state/start")" -v e="$(now)" 'BEGIN { printf "%.3f", e - s }'
+  since_start "$(now)"
 }
 # On a shared machine single runs spread widely (both programs' times drift with
 # the machine's speed): the spread says how far single runs can be trusted, and,
@@ -86,9 +88,8 @@ for i in $(seq "$RUNS"); do
   until [ "$(ends)" -ge 1 ]; do sleep 0.2; done
   line=$(grep "setup exit" "$home/.config/zemblo-launcher/launcher.log")
   [[ $line == *"setup exit 0"* ]] || fail "the setup failed: $line"
-  e=$(stat -c %.9Y "$(log_of "$line")")
   cpu=$(cpu_of "$app")
-  ours=$(awk -v s="$(cat "$work/state/start")" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
+  ours=$(since_start "$(stat -c %.9Y "$(log_of "$line")")")
   kill "$app"
   wait "$app" 2>/dev/null || true
   # The same setup under script(1), as it is and with the installer's mode.
