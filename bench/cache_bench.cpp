@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "archive_cache.h"
 #include "bench_data.h"
 #include "fake_host.h"
-#include "fetch.h"
+#include "net/archive_cache.h"
+#include "net/fetch.h"
 #include "test_env.h"
 #include "zip_builder.h"
 

@@ -9,10 +9,10 @@
 
 #include <filesystem>
 
-#include "app.h"
-#include "embedded.h"
-#include "paths.h"
-#include "text.h"
+#include "app/app.h"
+#include "core/embedded.h"
+#include "core/paths.h"
+#include "core/text.h"
 #include "ui/canvas.h"
 
 namespace {

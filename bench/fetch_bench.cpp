@@ -17,7 +17,7 @@
 
 #include "bench_data.h"
 #include "fake_host.h"
-#include "fetch.h"
+#include "net/fetch.h"
 #include "test_env.h"
 
 namespace {

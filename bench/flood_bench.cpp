@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "app.h"
-#include "embedded.h"
-#include "paths.h"
+#include "app/app.h"
+#include "core/embedded.h"
+#include "core/paths.h"
 #include "sample_output.h"
 #include "ui/canvas.h"
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "app.h"
-#include "build_log.h"
-#include "pump.h"
+#include "app/app.h"
+#include "build/build_log.h"
+#include "build/pump.h"
 #include "sample_output.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "fetch.h"
+#include "net/fetch.h"
 #include "test_env.h"
 #include "zip_builder.h"
 

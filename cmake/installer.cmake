@@ -3,6 +3,11 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/identity.cmake)
 
+# The program's own source folders under src/.
+set(ZEMBLO_SRC_FOLDERS core find net app build ui window)
+set(ZEMBLO_SRC_DIRS ${ZEMBLO_SRC_FOLDERS})
+list(TRANSFORM ZEMBLO_SRC_DIRS PREPEND ${CMAKE_SOURCE_DIR}/src/)
+
 # zemblo_sources(VAR DIR...): the sources of DIR/*.cpp for this system: no tests,
 # no main.cpp, and none of the other system's files (_posix.cpp or _windows.cpp).
 function(zemblo_sources var)
@@ -38,7 +43,7 @@ function(zemblo_installer name)
     ZEMBLO_VERSION "${A_VERSION}" ZEMBLO_ALL "${A_ALL}")
   target_link_libraries(${name} PRIVATE zemblo_core ${name}_data zemblo_fonts)
   if(NOT WIN32)
-    # src/gnutls_idle_posix.cpp: kept from the library and seen by GnuTLS.
+    # src/net/gnutls_idle_posix.cpp: kept from the library and seen by GnuTLS.
     target_link_options(${name} PRIVATE -Wl,--undefined=_gnutls_global_init_skip
       -Wl,--export-dynamic-symbol=_gnutls_global_init_skip)
   endif()

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app.h"
+#include "app/app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto r = loadCatalog(std::string_view(reinterpret_cast<const char*>(data), size));

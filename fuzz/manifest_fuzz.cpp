@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "manifest.h"
+#include "find/manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto r = loadManifest(std::string_view(reinterpret_cast<const char*>(data), size));

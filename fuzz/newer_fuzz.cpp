@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "releases.h"
-#include "text.h"
+#include "core/text.h"
+#include "net/releases.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view body(reinterpret_cast<const char*>(data), size);

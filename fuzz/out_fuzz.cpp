@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app.h"
-#include "text.h"
+#include "app/app.h"
+#include "core/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app.h"
+#include "app/app.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state st;

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "fetch.h"
+#include "net/fetch.h"
 
 namespace fs = std::filesystem;
 

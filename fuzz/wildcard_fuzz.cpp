@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "wildcard.h"
+#include "core/wildcard.h"
 
 namespace {
 

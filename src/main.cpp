@@ -5,18 +5,18 @@
 #include <exception>
 #include <iostream>
 
-#include "app.h"
-#include "console.h"
-#include "embedded.h"
-#include "flags.h"
-#include "frame_loop.h"
-#include "guard.h"
-#include "http.h"
-#include "log.h"
-#include "paths.h"
-#include "temp_archives.h"
-#include "update_check.h"
-#include "window.h"
+#include "app/app.h"
+#include "core/console.h"
+#include "core/embedded.h"
+#include "core/flags.h"
+#include "core/guard.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "core/temp_archives.h"
+#include "net/http.h"
+#include "net/update_check.h"
+#include "window/frame_loop.h"
+#include "window/window.h"
 
 namespace {
 

@@ -14,16 +14,16 @@
 #include <sstream>
 #include <thread>
 
-#include "app.h"
+#include "app/app.h"
+#include "build/build_log.h"
 #include "build_fixture.h"
-#include "build_log.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "core/text.h"
 #include "fake_host.h"
-#include "log.h"
-#include "paths.h"
 #include "term.h"
 #include "test_env.h"
 #include "test_host.h"
-#include "text.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"
 

@@ -8,7 +8,7 @@
 #include <regex>
 
 #include "build_fixture.h"
-#include "outfile.h"
+#include "core/outfile.h"
 #include "pixels.h"
 #include "test_host.h"
 #include "ui/canvas.h"

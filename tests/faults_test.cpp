@@ -16,7 +16,7 @@
 #include <sstream>
 
 #include "build_fixture.h"
-#include "manifest.h"
+#include "find/manifest.h"
 #include "test_host.h"
 #include "zip_builder.h"
 

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "build_fixture.h"
-#include "nav_input.h"
 #include "test_host.h"
 #include "ui/canvas.h"
+#include "window/nav_input.h"
 
 namespace {
 

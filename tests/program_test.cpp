@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "paths.h"
+#include "core/paths.h"
 #include "test_env.h"
 
 namespace {

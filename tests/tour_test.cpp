@@ -2,7 +2,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
-#include "paths.h"
+#include "core/paths.h"
 #include "test_env.h"
 #include "ui/palette.h"
 

@@ -34,7 +34,7 @@ pkg_check_modules(WIN_DEPS REQUIRED ${WIN_MODULES})
 
 # One target for all of them. SDL's own flags rename main() to SDL_main and link
 # SDL2main, which would supply a main() of its own: the program says
-# SDL_MAIN_HANDLED and calls SDL_SetMainReady instead (src/window.cpp). Whether
+# SDL_MAIN_HANDLED and calls SDL_SetMainReady instead (src/window/window.cpp). Whether
 # the program is one of the Windows subsystem is the executable's choice.
 set(flags ${WIN_DEPS_STATIC_CFLAGS_OTHER})
 list(FILTER flags EXCLUDE REGEX "^-Dmain=SDL_main$")

@@ -2,8 +2,8 @@
 // layout's coordinates and the hit list.
 #include <gtest/gtest.h>
 
-#include "app.h"
-#include "paths.h"
+#include "app/app.h"
+#include "core/paths.h"
 #include "pixels.h"
 #include "test_env.h"
 #include "test_host.h"

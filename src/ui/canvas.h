@@ -20,8 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "error.h"
-#include "outfile.h"
+#include "core/error.h"
+#include "core/outfile.h"
 #include "ui/palette.h"
 
 typedef struct hb_face_t hb_face_t;

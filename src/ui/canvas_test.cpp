@@ -7,7 +7,7 @@
 #include <cstring>
 #include <functional>
 
-#include "paths.h"
+#include "core/paths.h"
 #include "ui_faces.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // three columns, a click ticks or unticks it; select all or none, back, build.
 #include <algorithm>
 
-#include "app.h"
+#include "app/app.h"
 #include "ui/canvas.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app.h"
+#include "app/app.h"
 #include "pixels.h"
 #include "test_host.h"
 #include "ui/canvas.h"

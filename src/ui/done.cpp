@@ -1,7 +1,7 @@
 // The done screen: one Play button per launcher, shortcuts, the build folder,
 // and the way back for a rebuild.
-#include "app.h"
-#include "launch.h"
+#include "app/app.h"
+#include "build/launch.h"
 #include "ui/canvas.h"
 
 void App::drawDone(Canvas& dst) {

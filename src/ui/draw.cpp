@@ -2,9 +2,9 @@
 // current screen's body, and the screenshot tour's hook.
 #include <mutex>
 
-#include "app.h"
-#include "embedded.h"
-#include "launch.h"
+#include "app/app.h"
+#include "build/launch.h"
+#include "core/embedded.h"
 #include "ui/canvas.h"
 
 namespace {

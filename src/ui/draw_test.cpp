@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app.h"
-#include "embedded.h"
-#include "paths.h"
+#include "app/app.h"
+#include "core/embedded.h"
+#include "core/paths.h"
 #include "pixels.h"
 #include "test_env.h"
 #include "test_host.h"

@@ -1,9 +1,9 @@
 // The failure screen: the reason, the tail of the output, and the ways on.
 #include <deque>
 
-#include "app.h"
-#include "launch.h"
-#include "text.h"
+#include "app/app.h"
+#include "build/launch.h"
+#include "core/text.h"
 #include "ui/canvas.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // and the ring as drawn.
 #include <gtest/gtest.h>
 
-#include "app.h"
-#include "paths.h"
+#include "app/app.h"
+#include "core/paths.h"
 #include "pixels.h"
 #include "test_env.h"
 #include "test_host.h"

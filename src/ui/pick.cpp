@@ -2,8 +2,8 @@
 // games, each marked when it was built before.
 #include <algorithm>
 
-#include "app.h"
-#include "picker.h"
+#include "app/app.h"
+#include "app/picker.h"
 #include "ui/canvas.h"
 
 namespace {

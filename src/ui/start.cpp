@@ -1,6 +1,6 @@
 // The start screen: whether the game was found, where the build goes, the
 // manifest's note, and the main button.
-#include "app.h"
+#include "app/app.h"
 #include "ui/canvas.h"
 
 void App::drawStart(Canvas& dst) {

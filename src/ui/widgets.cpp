@@ -2,8 +2,8 @@
 // units and are multiplied by the device scale k here, and only here.
 #include <algorithm>
 
-#include "app.h"
-#include "text.h"
+#include "app/app.h"
+#include "core/text.h"
 #include "ui/canvas.h"
 
 namespace {

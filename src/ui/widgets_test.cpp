@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app.h"
+#include "app/app.h"
+#include "core/text.h"
 #include "test_host.h"
-#include "text.h"
 #include "ui/canvas.h"
 #include "ui_faces.h"
 

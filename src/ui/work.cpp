@@ -2,10 +2,10 @@
 // time so far, the last lines of output on request, and Cancel.
 #include <algorithm>
 
-#include "app.h"
-#include "build_log.h"
-#include "log.h"
-#include "text.h"
+#include "app/app.h"
+#include "build/build_log.h"
+#include "core/log.h"
+#include "core/text.h"
 #include "ui/canvas.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <regex>
 #include <thread>
 
-#include "app.h"
+#include "app/app.h"
+#include "core/log.h"
+#include "core/paths.h"
 #include "fake_host.h"
-#include "log.h"
-#include "paths.h"
 #include "test_env.h"
 
 inline const std::string project = "quarnvale/tq-zemblo";

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "http.h"
+#include "net/http.h"
 #include "zip_builder.h"
 
 namespace httplib {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app.h"
+#include "app/app.h"
 #include "ui/canvas.h"
 
 // A region of the image, [x0, x1) x [y0, y1), in device pixels.

@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "test_env.h"
-#include "utf16_windows.h"
+#include "core/utf16_windows.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app.h"
+#include "app/app.h"
 #include "ui/canvas.h"
 
 struct TestHost : Host {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "embedded.h"
+#include "core/embedded.h"
 #include "ui/canvas.h"
 
 const std::array<std::shared_ptr<FaceSource>, 3>& testFaceSources() {

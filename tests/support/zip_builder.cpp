@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "paths.h"
+#include "core/paths.h"
 
 namespace {
 

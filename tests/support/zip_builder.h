@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "core/error.h"
 
 struct ZipEntry {
   std::string name;      // the full name in the archive, e.g. "top/src/a.c"

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/paths.h"
 #include "fake_host.h"
-#include "paths.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <future>
 #include <thread>
 
-#include "app.h"
-#include "log.h"
-#include "paths.h"
+#include "app/app.h"
+#include "core/log.h"
+#include "core/paths.h"
 #include "test_env.h"
 
 namespace {

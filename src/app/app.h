@@ -1,0 +1,313 @@
+// The application record: the whole program state, shared by the frame loop and
+// the background tasks under one lock, and the operations on it.
+//
+// Threads: screen logic runs on the frame-loop thread only. Background tasks
+// write the fields marked "mu" under `mu` and hand everything else to the frame
+// loop as actions appended to `later`, which Update runs at its next tick.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/focus.h"
+#include "core/error.h"
+#include "core/tasks.h"
+#include "find/manifest.h"
+#include "net/fetch.h"
+#include "ui/palette.h"
+
+namespace term {
+class Proc;  // term.h: a started program
+}
+class Canvas;       // ui/canvas.h: the frame being drawn
+struct Face;        // ui/canvas.h: a sized text face
+struct FaceSource;  // ui/canvas.h: TrueType data ready to make faces
+
+// The screens.
+enum screen : int { scStart = 0, scWork = 1, scDone = 2, scFail = 3, scChoose = 4, scPick = 5 };
+
+// A clickable integer rectangle in logical units (minimum inside, maximum
+// outside) and its action. A screen marks its main item, where the keyboard
+// focus starts, and the item that Escape presses.
+struct hit {
+  box r;
+  std::function<void()> fn;
+  bool start = false;
+  bool back = false;
+  bool holds(int x, int y) const { return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1; }
+};
+
+// What is remembered per game between runs (the state file).
+struct state {
+  std::string Root;                                // "root": the build root
+  std::string Game;                                // "game": the game folder
+  std::string Built;                               // "built": revision of the last good build
+  std::optional<std::vector<std::string>> Picked;  // "picked": ticked targets; absent = null
+};
+
+// The state file's text: the four keys in order, two-space indent, no line feed at the end.
+std::string encodeState(const state& st);
+// Reads a state file's text into st leniently: keys present replace, wrongly typed
+// keys are skipped; the error says whether anything was wrong (invalid JSON changes nothing).
+Error decodeState(std::string_view bytes, state& st);
+// The state file's path for a repository name.
+std::string statePath(const std::string& repoName);
+
+// One catalog entry of the all-games launcher.
+struct entry {
+  std::string Repo;      // "repo"
+  std::string Title;     // "title"
+  std::string Platform;  // "platform"
+};
+Result<std::vector<entry>> loadCatalog(std::string_view bytes);
+
+// What the window offers the program: input of the current tick, the cursor
+// shape and the title. The real window and the tests each provide one.
+struct Host {
+  virtual ~Host() = default;
+  virtual bool closeRequested() = 0;        // the close button (or SIGINT/SIGTERM)
+  virtual bool clicked() = 0;               // the left button went down in this tick
+  virtual void cursor(int& x, int& y) = 0;  // cursor position in screen pixels
+  virtual void setPointer(bool hand) = 0;   // hand or default arrow
+  virtual void setTitle(const std::string& title) = 0;
+  virtual double scale() = 0;  // device pixels per logical unit
+  // Keys and gamepad buttons that arrived since the last call, in order.
+  virtual std::vector<nav> navs() { return {}; }
+};
+
+// The manifest, revision and state a build works on, copied when it starts, so
+// that nothing the player does meanwhile races with the build task.
+struct buildJob {
+  manifest m;
+  std::string commit;
+  state st;
+  std::shared_ptr<std::atomic<bool>> stop;  // raised by cancel: aborts downloads, starts nothing
+};
+
+// How a build run ended: the setup's exit code, or one of the program's own two
+// marks. Exit codes are unsigned 64-bit values (all 32 bits of a Windows code),
+// so the marks lie outside their range; the logs write the marks as -1 and -2.
+struct buildEnd {
+  enum how { exited, notRun, cancelled };
+  how was = notRun;   // notRun: stopped before or at the start of the setup
+  uint64_t code = 0;  // the setup's exit code, when it exited
+
+  static buildEnd exit(uint64_t c) { return {exited, c}; }
+  bool ok() const { return was == exited && code == 0; }
+  // The code as the logs and the reason write it: decimal, or -1 and -2 for the marks.
+  std::string text() const;
+};
+
+// The layout's size in logical units.
+inline constexpr int LW = 900, LH = 580;
+
+struct App {
+  App();
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  // --- fields ---------------------------------------------------------------
+  manifest m;
+  state st;
+  std::string stPath;
+  Colour accent = defaultAccent;
+  int scr = scStart;
+  std::string found;
+  std::string msg;
+  bool details = false;
+  double k = 1;
+  std::map<std::pair<int, int>, std::shared_ptr<Face>> faces;
+  std::array<std::shared_ptr<FaceSource>, 3> srcs;
+  long long frame = 0;
+  std::vector<hit> hits;
+  std::vector<hit> nextHits;
+  bool hover = false;
+  // The frame drew something that changes with time alone (the tick count or the
+  // clock): the loop must keep ticking to show it. Reset by every frame.
+  bool moving = false;
+  // Keyboard and gamepad focus (frame loop only): shown from the first key to the
+  // next mouse move; the item is named by its rectangle on the screen it is on.
+  bool keyed = false;
+  int focusScr = -1;
+  box focusAt;
+  std::deque<nav> navQueue;  // input that waits for the frame after a press
+  std::pair<int, int> lastCursor{-1, -1};
+
+  std::mutex mu;
+  // Guarded by mu:
+  std::deque<std::string> lines{""};  // newest last; a deque: old lines leave from the front
+  long long step = 0;
+  long long steps = 0;
+  std::string stepText;
+  std::chrono::system_clock::time_point start{};
+  long long pid = 0;
+  std::string reason;
+  // The text after "Setup stopped:" in the newest output line that holds it, kept
+  // as the output arrives: a long screen line keeps only its ends, and the
+  // marker may stand in the part it drops (output.cpp).
+  struct {
+    bool inLine = false;   // the line in progress holds it; `text` grows with the line
+    std::string text;      // the line in progress: the text after its first marker
+    long long line = -1;   // the newest finished line that holds it (count from the start)
+    std::string lineText;  // that line's text after its first marker
+  } stopNote;
+  long long linesGone = 0;  // screen lines dropped from the front since the build started
+  // The source being downloaded, for the progress screen's time line; repo is
+  // empty when no download runs.
+  struct : downloadProgress {
+    std::string repo;
+  } dl;
+  std::string newTag;
+  std::string newURL;
+  std::vector<std::function<void()>> later;
+  std::string pending;  // bytes of a UTF-8 character split between two chunks of output
+  // Output that came while drawing held mu, taken in by the next piece or the
+  // next tick (takeBacklog), whichever comes first. Under backlogMu, which is only
+  // ever held for an append or a swap (taken after mu where both are held).
+  std::mutex backlogMu;
+  std::string backlog;
+
+  std::string logPath;  // the current build log; frame loop only
+  std::vector<std::string> launchers;
+  std::string shots;
+  int shotN = 0;
+  long long shotFrame = -1;  // the tick whose picture was taken (one per tick)
+  bool quitting = false;
+  std::optional<std::vector<entry>> games;  // present only in the all-games launcher
+  std::vector<bool> isBuilt;
+  std::string plat;
+
+  // The revision builds fetch: the build-time commit, or a picked release's tag.
+  std::string commit;
+  // The window, input and cursor; null while there is none (tests may set one).
+  Host* host = nullptr;
+  // Background tasks; joined when the App goes away. Both kinds wake the frame
+  // loop when they end.
+  Tasks tasks;
+  // Kills of a setup's process tree, run off the frame loop by cancel and by a
+  // close request; the program waits for them before it ends (awaitKills).
+  Tasks kills;
+  // Ends a process tree; term::Kill (tests may slow it down to watch the frame loop).
+  std::function<void(int64_t)> killTree;
+  // The running build task's stop flag, and whether a build task is running.
+  std::shared_ptr<std::atomic<bool>> buildStop;
+  bool buildRunning = false;  // mu
+  bool buildQueued = false;   // frame loop: a build pressed while a cancelled task ends
+
+  // --- state and frame loop -------------------------------------------------
+  void load(manifest mf);
+  std::string repoDir() const;
+  void save();
+  void findLaunchers();
+  std::pair<int, int> Layout(int outsideW, int outsideH);
+  // Runs one tick; returns false when the program should end.
+  bool Update();
+  // Appends an action for the frame loop (any thread) and wakes the loop.
+  void post(std::function<void()> fn);
+  // Nothing on the screen can change without input: the last frame showed nothing
+  // that moves, no background task runs, no action or key waits, no tour runs.
+  bool still();
+  // Applies one key or gamepad button to the last drawn frame; true when it ran an
+  // action (the rest of the input then waits for a frame of what it did).
+  bool navigate(nav n);
+  // After a frame's hits are in: keeps the focus on its item, or moves it to the
+  // screen's start item. True when the shown focus moved (the frame is redrawn).
+  bool settleFocus();
+
+  // --- drawing vocabulary (frame loop, inside Draw) -------------------------
+  std::shared_ptr<Face> face(double size, int kind);
+  void text(Canvas& dst, const std::string& s, double x, double y, double size, int kind, Colour c);
+  double width(const std::string& s, double size, int kind);
+  std::vector<std::string> wrap(const std::string& s, double size, int kind, double w);
+  std::string fit(const std::string& s, double size, int kind, double w);
+  void rect(Canvas& dst, double x, double y, double w, double h, Colour c);
+  void round(Canvas& dst, double x, double y, double w, double h, double r, Colour c);
+  void dot(Canvas& dst, double x, double y, Colour c);
+  // Returns the hit it registered; null when inactive.
+  hit* button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+              bool primary, bool on, std::function<void()> fn);
+  // Draws the focus ring around an item (radius r) when it has the shown focus;
+  // returns whether it did: the item then takes its hover look.
+  bool focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r);
+  void card(Canvas& dst, double y, double h, const std::string& label);
+  // The cursor in whole logical units, from the host (or far away without one).
+  std::pair<int, int> cursorLogical();
+
+  // --- screens ----------------------------------------------------------------
+  void Draw(Canvas& dst);
+  void drawFrame(Canvas& dst);  // one frame's drawing, from an empty hit list
+  void drawStart(Canvas& dst);
+  void drawWork(Canvas& dst);
+  std::string timeLine() const;  // the progress screen's line under the bar (mu held)
+  void drawDone(Canvas& dst);
+  void drawFail(Canvas& dst);
+  void drawChoose(Canvas& dst);
+  void drawPick(Canvas& dst);
+  void stepFilter(int by);
+  void toggle(const std::string& id);
+
+  // --- folder dialogs -----------------------------------------------------------
+  void pickFolder(const std::string& title, std::function<void(std::string)> then);
+  void chooseGame();
+  void chooseRoot();
+
+  // --- build -------------------------------------------------------------------
+  void build();
+  buildEnd runBuild(const buildJob& job, std::FILE* logf);
+  void finish(const buildJob& job, buildEnd end, std::FILE* logf);
+  // How runBuild fetches one source: the kept archives under the build root, the
+  // stop flag, progress into `dl`, notes into the output.
+  fetchOptions fetchOptionsFor(const buildJob& job, const std::string& root,
+                               const std::string& repo, std::FILE* logf, std::string* refused);
+  // Sets `dl` under mu: the repository and how far it came; an empty repository
+  // when no download runs.
+  void showDownload(const std::string& repo = {}, const downloadProgress& p = {});
+  void setReason(const std::string& s);
+  void cancel();
+  // Starts killing the setup's process tree off the frame loop (pid 0: nothing).
+  void killOff(long long p);
+  // Waits for the kills that killOff started.
+  void awaitKills() { kills.joinAll(); }
+  // Appends build output to the log and the screen lines; never waits for mu
+  // (text that finds it taken goes in with the next call).
+  void out(std::string_view s, std::FILE* logf);
+  // The same for the screen lines alone.
+  void show(std::string_view s);
+  // A running setup's whole output, to its end: to the log (in large writes
+  // during a flood, and all of it whenever the output pauses) and the screen lines.
+  void takeOutput(term::Proc& p, std::FILE* logf);
+  void addOut(std::string_view s);  // with mu held
+  // Frame loop: output that waits in the backlog goes to the screen lines, so a
+  // setup that falls silent right after a piece is still seen whole.
+  void takeBacklog();
+  // Ends the output: what waits goes in, bytes of an unfinished character become
+  // U+FFFD. Waits for mu.
+  void endOut();
+
+  // --- playing and shortcuts ---------------------------------------------------
+  void play(const std::string& p);
+  void desktop();
+
+  // --- all-games launcher ------------------------------------------------------
+  void toPicker();
+  void pick(const entry& e);
+
+  // --- screenshot tour -----------------------------------------------------------
+  void shotScene();
+  void saveShot(Canvas& dst);
+};
+
+// Makes the App: from the catalog (allGames) or from the embedded manifest.
+Result<std::unique_ptr<App>> newApp(bool allGames);

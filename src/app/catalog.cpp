@@ -1,0 +1,22 @@
+// The all-games catalog.
+#include "app/app.h"
+#include "core/json_read.h"
+
+using jsonr::json;
+
+Result<std::vector<entry>> loadCatalog(std::string_view bytes) {
+  Result<std::vector<entry>> r;
+  auto parsed = jsonr::parse(bytes);
+  if (parsed.err) {
+    r.err = parsed.err;
+    return r;
+  }
+  jsonr::Decoder d;
+  d.list(parsed.value, r.value, "", [&d](const json& v, entry& e, const std::string& w) {
+    d.object(v, w,
+             {d.textField("repo", e.Repo), d.textField("title", e.Title),
+              d.textField("platform", e.Platform)});
+  });
+  r.err = d.error();
+  return r;
+}

@@ -1,0 +1,76 @@
+// The all-games launcher: entering the picker, and picking a game, whose
+// manifest comes from the project's newest release on a background task.
+#include "app/picker.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+#include "core/embedded.h"
+#include "core/paths.h"
+#include "net/releases.h"
+
+bool built(const std::string& repo) {
+  manifest named;
+  named.Repo = repo;
+  auto bytes = paths::readFile(statePath(named.name()));
+  if (bytes.err) return false;
+  state st;
+  if (decodeState(bytes.value, st)) return false;
+  return !st.Built.empty();
+}
+
+std::vector<std::string> platforms(const std::vector<entry>& games) {
+  std::vector<std::string> order;
+  std::map<std::string, size_t> count;
+  for (const entry& e : games)
+    if (count[e.Platform]++ == 0) order.push_back(e.Platform);
+  std::stable_sort(
+      order.begin(), order.end(),
+      [&count](const std::string& a, const std::string& b) { return count[a] > count[b]; });
+  return order;
+}
+
+void App::toPicker() {
+  m = manifest{};
+  scr = scPick;
+  msg.clear();
+  accent = defaultAccent;
+  isBuilt.assign(games ? games->size() : 0, false);
+  for (size_t i = 0; i < isBuilt.size(); i++) isBuilt[i] = built((*games)[i].Repo);
+}
+
+namespace {
+
+// release() on the pick task, with anything thrown turned into an error: an
+// exception must not escape the task's thread.
+Result<releaseInfo> fetchRelease(const std::string& repo) {
+  try {
+    return release(repo);
+  } catch (const std::exception& ex) {
+    return {{}, Error::make(ex.what())};
+  }
+}
+
+}  // namespace
+
+void App::pick(const entry& e) {
+  msg = "Getting " + e.Title + "\u2026";
+  tasks.run([this, e] {
+    Result<releaseInfo> r = fetchRelease(e.Repo);
+    post([this, e, r] {
+      if (r.err) {
+        msg = "Couldn't get " + e.Title + ": " + r.err.text();
+        return;
+      }
+      // A late answer must not pull the screen away from a build in progress:
+      // the progress screen stays until the build ends.
+      if (scr == scWork) return;
+      commit = r.value.tag;
+      msg.clear();
+      load(r.value.m);
+      if (host)
+        host->setTitle(m.Title + " \u2014 zemblo launcher " + std::string(embedded::version()));
+    });
+  });
+}

@@ -1,0 +1,158 @@
+#include "app/picker.h"
+
+#include <gtest/gtest.h>
+
+#include "core/embedded.h"
+#include "core/paths.h"
+#include "pixels.h"
+#include "test_env.h"
+#include "test_host.h"
+#include "ui/canvas.h"
+#include "ui_faces.h"
+
+namespace {
+
+std::vector<entry> catalogOf(const std::vector<std::string>& plats) {
+  std::vector<entry> out;
+  for (size_t i = 0; i < plats.size(); i++) {
+    std::string n = std::to_string(i);
+    out.push_back({"quarnvale/game" + n + "-zemblo", "Game " + n, plats[i]});
+  }
+  return out;
+}
+
+TEST(Platforms, MostGamesFirstAndStableForEqualCounts) {
+  EXPECT_EQ(platforms(catalogOf({"B", "A", "C", "A", "A", "B", "C", "A", "A"})),
+            (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(platforms(catalogOf({"dos", "DOS", "", "DOS"})),
+            (std::vector<std::string>{"DOS", "dos", ""}));
+  EXPECT_EQ(platforms({}), std::vector<std::string>{});
+}
+
+TEST(Platforms, OfTheEmbeddedCatalog) {
+  auto [games, err] = loadCatalog(embedded::catalog());
+  ASSERT_FALSE(err) << err.text();
+  ASSERT_EQ(games.size(), 29u);
+  for (const entry& e : games) {
+    EXPECT_EQ(e.Repo.rfind("quarnvale/", 0), 0u) << e.Repo;
+    EXPECT_FALSE(e.Title.empty());
+  }
+  EXPECT_EQ(platforms(games),
+            (std::vector<std::string>{"DOS", "Windows", "Amiga", "Arcade", "C64", "Mac OS"}));
+}
+
+TEST(Built, NeedsAStateFileThatDecodesAndRecordsABuild) {
+  IsolatedHome h;
+  struct Case {
+    const char* file;  // null: no state file
+    bool built;
+  } cases[] = {
+      {R"({"root": "/r", "game": "/g", "built": "abc123", "picked": ["a"]})", true},
+      {R"({"BUILT": "abc123"})", true},  // keys match without case
+      {nullptr, false},
+      {R"({"root": "/r"})", false},
+      {R"({"built": ""})", false},
+      {"not json", false},
+      {R"({"built": 5})", false},
+      {R"({"built": "abc123", "picked": "a"})", false},  // a wrongly typed key elsewhere
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    std::string name = "game" + std::to_string(i++) + "-zemblo";
+    if (c.file) h.dir.write("home/.config/zemblo-launcher/" + name + ".json", c.file);
+    EXPECT_EQ(built("quarnvale/" + name), c.built) << (c.file ? c.file : "no file");
+  }
+}
+
+class Picker : public ::testing::Test {
+ protected:
+  Picker() {
+    a.srcs = testFaceSources();
+    a.host = &host;
+    a.games = catalogOf({"A", "B", "A", "C", "A"});
+    a.isBuilt.assign(5, false);
+    a.toPicker();
+  }
+  void draw() { drawAway(a, host, c); }
+  void click(int x, int y) { clickAt(a, host, x, y); }
+  // The left edge of filter button i as the row lays it out.
+  std::vector<int> filterLefts() {
+    std::vector<int> out;
+    double x = 36;
+    for (const char* l : {"All games", "A", "B", "C"}) {
+      out.push_back(int(x));
+      x += a.width(l, 15, regular) + 28 + 8;
+    }
+    return out;
+  }
+
+  IsolatedHome h;
+  TestHost host;
+  App a;
+  Canvas c{LW, LH};
+};
+
+TEST_F(Picker, EnteringEmptiesTheGameAndReadsTheMarkers) {
+  h.dir.write("home/.config/zemblo-launcher/game1-zemblo.json", R"({"built": "v1.0"})");
+  a.m.Title = "Some Game";
+  a.accent = rgb(0x3A7BD5);
+  a.msg = "Something";
+  a.scr = scDone;
+  host.title = "Some Game \u2014 zemblo launcher v0.4.0";
+  a.toPicker();
+  EXPECT_EQ(a.m.Title, "");
+  EXPECT_EQ(a.scr, scPick);
+  EXPECT_EQ(a.msg, "");
+  EXPECT_EQ(a.accent, rgb(0xD0342C));
+  EXPECT_EQ(a.isBuilt, (std::vector<bool>{false, true, false, false, false}));
+  EXPECT_EQ(host.title, "Some Game \u2014 zemblo launcher v0.4.0");  // not changed
+}
+
+TEST_F(Picker, FilterRowAndGrid) {
+  a.isBuilt = {false, true, true, false, false};
+  draw();
+  std::vector<int> left = filterLefts();
+  std::vector<Rect> hits = hitRects(a.nextHits);
+  ASSERT_EQ(hits.size(), 4u + 5u);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(hits[i][0], left[i]);
+    EXPECT_EQ(hits[i][1], 110);
+    EXPECT_EQ(hits[i][3], 142);
+    EXPECT_EQ(c.pixel(left[i] + 4, 126), i == 0 ? a.accent : edge) << "filter " << i;
+  }
+  EXPECT_EQ(std::vector<Rect>(hits.begin() + 4, hits.end()),
+            (std::vector<Rect>{{36, 158, 304, 190},
+                               {316, 158, 584, 190},
+                               {596, 158, 864, 190},
+                               {36, 196, 304, 228},
+                               {316, 196, 584, 228}}));
+  EXPECT_EQ(c.pixel(50, 174), edge);   // game 0: no marker
+  EXPECT_EQ(c.pixel(330, 174), good);  // game 1
+  EXPECT_EQ(c.pixel(610, 174), good);  // game 2
+
+  click(left[1] + 5, 120);  // "A"
+  EXPECT_EQ(a.plat, "A");
+  draw();
+  hits = hitRects(a.nextHits);
+  ASSERT_EQ(hits.size(), 4u + 3u);  // games 0, 2 and 4 from the first cell on
+  EXPECT_EQ(hits[6], (Rect{596, 158, 864, 190}));
+  for (int i = 0; i < 4; i++)
+    EXPECT_EQ(c.pixel(left[i] + 4, 126), i == 1 ? a.accent : edge) << "filter " << i;
+  EXPECT_EQ(c.pixel(50, 174), edge);
+  EXPECT_EQ(c.pixel(330, 174), good);  // game 2 now sits in the second cell
+  EXPECT_EQ(c.pixel(610, 174), edge);
+
+  a.scr = scStart;  // the filter survives other screens
+  a.toPicker();
+  EXPECT_EQ(a.plat, "A");
+}
+
+TEST_F(Picker, TheWholeCatalogTakesTenRows) {
+  auto [games, err] = loadCatalog(embedded::catalog());
+  a.games = games;
+  a.toPicker();
+  draw();
+  EXPECT_EQ(hitRects(a.nextHits).back(), (Rect{316, 500, 584, 532}));
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "window/window.h"
+
+// A Windows session always has its desktop.
+bool haveDisplay() {
+  return true;
+}

@@ -1,0 +1,221 @@
+// Folders and file operations on Windows. Paths are UTF-8 inside the program and
+// UTF-16 at the system's wide-character functions.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/paths.h"
+#include "core/utf16_windows.h"
+#include "winapi.h"
+
+namespace paths {
+namespace {
+
+std::string env(const wchar_t* name) {
+  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return "";
+  std::wstring v(n, L'\0');
+  n = GetEnvironmentVariableW(name, v.data(), n);
+  v.resize(n);
+  return narrow(v.data(), v.size());
+}
+
+// "op path: message" with the system's message for the error code.
+Error winError(std::string_view op, std::string_view path, DWORD code) {
+  std::string m = term::SystemMessage(code);
+  if (m.empty()) m = "Windows error " + std::to_string(code);
+  return Error::make(std::string(op) + " " + std::string(path) + ": " + m);
+}
+
+// The attributes of what the path names, links followed; INVALID_FILE_ATTRIBUTES
+// when there is nothing (or it cannot be examined).
+DWORD attributes(const std::string& p) {
+  if (p.empty()) return INVALID_FILE_ATTRIBUTES;
+  std::wstring w = widen(p);
+  DWORD a = GetFileAttributesW(w.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return a;
+  HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
+  BY_HANDLE_FILE_INFORMATION info;
+  a = GetFileInformationByHandle(h, &info) ? info.dwFileAttributes : INVALID_FILE_ATTRIBUTES;
+  CloseHandle(h);
+  return a;
+}
+
+// The attributes of the entry itself, links not followed.
+DWORD ownAttributes(const std::string& p) {
+  return p.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(widen(p).c_str());
+}
+
+// A file handle, closed when it goes out of scope.
+struct File {
+  HANDLE h;
+  explicit File(HANDLE handle) : h(handle) {}
+  ~File() {
+    if (ok()) CloseHandle(h);
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  bool ok() const { return h != INVALID_HANDLE_VALUE; }
+};
+
+}  // namespace
+
+std::string homeDir() {
+  return env(L"USERPROFILE");
+}
+
+std::string configDir() {
+  std::string a = env(L"APPDATA");
+  if (isAbs(a)) return a;
+  std::string h = homeDir();
+  return h.empty() ? "" : join(h, "AppData", "Roaming");
+}
+
+std::string tempDir() {
+  // The system's own rules: %TMP%, else %TEMP%, else %USERPROFILE%, else the
+  // Windows folder.
+  wchar_t buf[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+  if (n == 0 || n > MAX_PATH) return "";
+  std::string t = narrow(buf, n);
+  return t.size() > 3 ? clean(t) : t;  // "C:\" keeps its separator
+}
+
+bool isDir(const std::string& p) {
+  DWORD a = attributes(p);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool fileExists(const std::string& p) {
+  DWORD a = attributes(p);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool isLink(const std::string& p) {
+  DWORD a = ownAttributes(p);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+Error removeFile(const std::string& p) {
+  // A link to a folder (or a junction) goes as a folder does; the folder it
+  // points to is left as it is.
+  DWORD a = ownAttributes(p);
+  std::wstring w = widen(p);
+  bool ok = (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
+                ? RemoveDirectoryW(w.c_str())
+                : DeleteFileW(w.c_str());
+  if (!ok) return sysError("remove", p);
+  return Error();
+}
+
+Error replaceFile(const std::string& from, const std::string& to) {
+  // The C runtime's rename refuses a target that exists.
+  if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return sysError("rename", from);
+  return Error();
+}
+
+Error sysError(std::string_view op, std::string_view path) {
+  return winError(op, path, GetLastError());
+}
+
+Error mkdirAll(const std::string& p, unsigned mode) {
+  if (p.empty()) return Error::make("mkdir: empty path");
+  if (isDir(p)) return Error();
+  std::string parent = dir(p);
+  if (parent != p && parent != ".") {
+    Error e = mkdirAll(parent, mode);
+    if (e) return e;
+  }
+  if (!CreateDirectoryW(widen(p).c_str(), nullptr)) {
+    DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS && isDir(p)) return Error();
+    return winError("mkdir", p, code);
+  }
+  return Error();
+}
+
+Result<unsigned long long> freeSpace(const std::string& p) {
+  Result<unsigned long long> r;
+  std::string at = p.empty() ? "." : p;
+  while (!isDir(at) && dir(at) != at) at = dir(at);
+  ULARGE_INTEGER avail;
+  if (!GetDiskFreeSpaceExW(widen(at).c_str(), &avail, nullptr, nullptr)) {
+    r.err = sysError("free space of", at);
+    return r;
+  }
+  r.value = avail.QuadPart;
+  return r;
+}
+
+Result<std::string> readFile(const std::string& p) {
+  Result<std::string> r;
+  File f(CreateFileW(widen(p).c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!f.ok()) {
+    r.err = sysError("open", p);
+    return r;
+  }
+  char buf[65536];
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(f.h, buf, sizeof buf, &n, nullptr)) {
+      r.err = sysError("read", p);
+      break;
+    }
+    if (n == 0) break;
+    r.value.append(buf, n);
+  }
+  return r;
+}
+
+Error writeFile(const std::string& p, std::string_view data, unsigned mode) {
+  // Windows has no permission bits: a mode without the owner's write bit makes
+  // the file read-only, every other mode an ordinary file.
+  DWORD attrs = (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  File f(CreateFileW(widen(p).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                     attrs, nullptr));
+  if (!f.ok()) return sysError("open", p);
+  size_t off = 0;
+  while (off < data.size()) {
+    DWORD n = 0;
+    DWORD chunk = DWORD(std::min<size_t>(data.size() - off, 1u << 30));
+    if (!WriteFile(f.h, data.data() + off, chunk, &n, nullptr)) return sysError("write", p);
+    off += n;
+  }
+  if (!CloseHandle(f.h)) {
+    f.h = INVALID_HANDLE_VALUE;
+    return sysError("close", p);
+  }
+  f.h = INVALID_HANDLE_VALUE;
+  return Error();
+}
+
+std::vector<std::string> list(const std::string& p) {
+  std::vector<std::string> names;
+  if (p.empty()) return names;
+  std::wstring pattern = widen(p);
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW e;
+  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &e, FindExSearchNameMatch, nullptr,
+                              FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::wstring_view n(e.cFileName);
+    if (n == L"." || n == L"..") continue;
+    names.push_back(narrow(n.data(), n.size()));
+  } while (FindNextFileW(h, &e));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace paths

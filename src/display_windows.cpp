@@ -1,6 +1,0 @@
-#include "window.h"
-
-// A Windows session always has its desktop.
-bool haveDisplay() {
-  return true;
-}

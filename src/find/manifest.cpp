@@ -1,0 +1,147 @@
+#include "find/manifest.h"
+
+#include <algorithm>
+
+#include "core/json_read.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "core/wildcard.h"
+
+using jsonr::Decoder;
+using jsonr::json;
+
+namespace {
+
+void decodeGame(Decoder& d, const json& v, gameInfo& g, const std::string& w) {
+  d.object(v, w,
+           {d.textField("name", g.Name), d.textsField("files", g.Files),
+            d.textField("steam", g.Steam), d.textsField("registry", g.Registry)});
+}
+
+void decodeSource(Decoder& d, const json& v, source& s, const std::string& w) {
+  d.object(v, w,
+           {d.textField("repo", s.Repo), d.textField("ref", s.Ref), d.textField("dir", s.Dir)});
+}
+
+void decodeChoice(Decoder& d, const json& v, choice& c, const std::string& w) {
+  d.object(v, w,
+           {d.textField("id", c.ID), d.textField("label", c.Label), d.textField("note", c.Note)});
+}
+
+}  // namespace
+
+Result<manifest> loadManifest(std::string_view bytes) {
+  Result<manifest> r;
+  auto parsed = jsonr::parse(bytes);
+  if (parsed.err) {
+    r.err = parsed.err;
+    return r;
+  }
+  Decoder d;
+  manifest& m = r.value;
+  d.object(parsed.value, "",
+           {d.textField("title", m.Title),
+            d.textField("repo", m.Repo),
+            d.textField("accent", m.Accent),
+            {"note",
+             [&](const json& x, const std::string& p) {
+               d.map(x, m.Note, p,
+                     [&](const json& e, std::string& s, const std::string& w) { d.text(e, s, w); });
+             }},
+            {"game", [&](const json& x, const std::string& p) { decodeGame(d, x, m.Game, p); }},
+            {"sources",
+             [&](const json& x, const std::string& p) {
+               d.list(x, m.Sources, p, [&](const json& e, source& s, const std::string& w) {
+                 decodeSource(d, e, s, w);
+               });
+             }},
+            {"setup",
+             [&](const json& x, const std::string& p) {
+               d.map(x, m.Setup, p,
+                     [&](const json& e, std::vector<std::string>& s, const std::string& w) {
+                       d.texts(e, s, w);
+                     });
+             }},
+            d.textField("play", m.Play),
+            {"choices", [&](const json& x, const std::string& p) {
+               d.list(x, m.Choices, p, [&](const json& e, choice& c, const std::string& w) {
+                 decodeChoice(d, e, c, w);
+               });
+             }}});
+  r.err = d.error();
+  return r;
+}
+
+std::string manifest::name() const {
+  std::string r = Repo;
+  while (!r.empty() && r.back() == '/') r.pop_back();
+  if (Repo.empty()) return ".";
+  if (r.empty()) return "/";
+  size_t i = r.rfind('/');
+  return i == std::string::npos ? r : r.substr(i + 1);
+}
+
+std::vector<std::string> manifest::picked(const std::vector<std::string>& ticked) const {
+  std::vector<std::string> ids;
+  for (const choice& c : Choices) {
+    bool tick = std::find(ticked.begin(), ticked.end(), c.ID) != ticked.end();
+    if (tick && std::find(ids.begin(), ids.end(), c.ID) == ids.end()) ids.push_back(c.ID);
+  }
+  return ids;
+}
+
+namespace {
+
+std::vector<std::string> alternatives(const std::string& pattern) {
+  std::vector<std::string> alts;
+  size_t i = 0;
+  for (;;) {
+    size_t j = pattern.find('|', i);
+    alts.push_back(pattern.substr(i, j == std::string::npos ? std::string::npos : j - i));
+    if (j == std::string::npos) return alts;
+    i = j + 1;
+  }
+}
+
+}  // namespace
+
+std::string manifest::filesText() const {
+  std::vector<std::string> parts;
+  for (const std::string& f : Game.Files) {
+    std::vector<std::string> kept, seen;
+    for (const std::string& a : alternatives(f)) {
+      std::string low = text::lower(a);
+      if (std::find(seen.begin(), seen.end(), low) != seen.end()) continue;
+      seen.push_back(low);
+      kept.push_back(a);
+    }
+    parts.push_back(text::joinWith(kept, " or "));
+  }
+  return text::joinWith(parts, " and ");
+}
+
+bool manifest::isGame(const std::string& dir) const {
+  if (dir.empty()) return false;
+  for (const std::string& f : Game.Files)
+    if (!hasFile(dir, f)) return false;
+  return true;
+}
+
+bool hasFile(const std::string& dir, const std::string& f) {
+  std::vector<std::string> names;  // the folder's entries, listed once when a pattern needs them
+  bool listed = false;
+  for (const std::string& a : alternatives(f)) {
+    if (a.find_first_of("*?[") == std::string::npos) {
+      if (paths::fileExists(paths::join(dir, a))) return true;
+      continue;
+    }
+    if (!listed) {
+      names = paths::list(dir);
+      listed = true;
+    }
+    std::string pat = text::lower(a);
+    for (const std::string& n : names)
+      if (wildcard::match(pat, text::lower(n)) && !paths::isDir(paths::join(dir, n))) return true;
+  }
+  return false;
+}

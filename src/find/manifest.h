@@ -1,0 +1,79 @@
+// The game manifest: what the installer knows about one project, and the small
+// operations on it that the rest of the program shares.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+
+// The running system's name as manifests write it.
+#if defined(_WIN32)
+inline constexpr const char* osKey = "windows";
+#elif defined(__APPLE__)
+inline constexpr const char* osKey = "darwin";
+#else
+inline constexpr const char* osKey = "linux";
+#endif
+
+struct source {
+  std::string Repo;  // "repo": owner/name on the code host
+  std::string Ref;   // "ref": revision, branch or tag
+  std::string Dir;   // "dir": folder under the build root
+};
+
+struct choice {
+  std::string ID;     // "id": handed to the setup command
+  std::string Label;  // "label": the card's title
+  std::string Note;   // "note": the card's second line
+};
+
+struct gameInfo {
+  std::string Name;                   // "name"
+  std::vector<std::string> Files;     // "files": game-file patterns
+  std::string Steam;                  // "steam": folder under steamapps/common
+  std::vector<std::string> Registry;  // "registry": registry values naming the folder
+};
+
+struct manifest {
+  std::string Title;                                          // "title"
+  std::string Repo;                                           // "repo"
+  std::string Accent;                                         // "accent"
+  std::map<std::string, std::string> Note;                    // "note": per OS key
+  gameInfo Game;                                              // "game"
+  std::vector<source> Sources;                                // "sources"
+  std::map<std::string, std::vector<std::string>> Setup;      // "setup": per OS key
+  std::string Play;                                           // "play": launcher pattern
+  std::vector<choice> Choices;                                // "choices"
+
+  // The repository name: the last element of Repo.
+  std::string name() const;
+  // The IDs of the choices that occur in ticked, once each, in manifest order.
+  std::vector<std::string> picked(const std::vector<std::string>& ticked) const;
+  // The game files for sentences: "game.exe or play.exe and data.pak".
+  std::string filesText() const;
+  // True when the folder holds every game-file pattern.
+  bool isGame(const std::string& dir) const;
+  // Where the game is on this computer: a folder and how it was found, both
+  // empty when nothing is found.
+  std::pair<std::string, std::string> findGame() const;
+};
+
+// Decodes a manifest leniently; the error (if any) comes back with the record as
+// far as it could be decoded.
+Result<manifest> loadManifest(std::string_view bytes);
+
+// The entry for the running system's OS key, else the "default" entry, else empty.
+template <class T>
+T perOS(const std::map<std::string, T>& m) {
+  auto it = m.find(osKey);
+  if (it != m.end()) return it->second;
+  it = m.find("default");
+  if (it != m.end()) return it->second;
+  return T{};
+}
+
+// True when one of the pattern's "|" alternatives is present in the folder.
+bool hasFile(const std::string& dir, const std::string& pattern);

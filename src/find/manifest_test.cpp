@@ -1,0 +1,125 @@
+#include "find/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "test_env.h"
+
+TEST(LoadManifest, DecodesLenientlyAndReportsWrongTypes) {
+  struct Case {
+    const char* json;
+    bool wantErr;
+    const char* title;
+    size_t choices;
+  } cases[] = {
+      {R"({"title":"A","choices":[{"id":"x"}]})", false, "A", 1},
+      {R"({"Title":"Capital","extra":{"deep":[1,2]}})", false, "Capital", 0},
+      {R"({"TITLE":"upper","title":"exact"})", false, "exact", 0},
+      {R"({"title":null,"choices":null})", false, "", 0},
+      {R"({"title":"B","choices":"not a list"})", true, "B", 0},
+      {R"({"title":5})", true, "", 0},
+      {R"({"title":"C",)", true, "", 0},
+      {R"([1,2])", true, "", 0},
+  };
+  for (const Case& c : cases) {
+    auto r = loadManifest(c.json);
+    EXPECT_EQ(bool(r.err), c.wantErr) << c.json << " -> " << r.err.text();
+    EXPECT_EQ(r.value.Title, c.title) << c.json;
+    EXPECT_EQ(r.value.Choices.size(), c.choices) << c.json;
+  }
+}
+
+TEST(LoadManifest, ReadsEveryField) {
+  auto r = loadManifest(R"({
+    "title":"T","repo":"quarnvale/thing","accent":"#112233",
+    "note":{"windows":"w","default":"d"},
+    "game":{"name":"N","files":["a.exe|A.EXE","*.pak"],"steam":"S","registry":["HKCU\\X\\Y"]},
+    "sources":[{"repo":"o/r","ref":"main","dir":"lib"}],
+    "setup":{"default":["sh","setup.sh","{game}"]},
+    "play":"* (zemblo).*",
+    "choices":[{"id":"a","label":"L","note":"n"}]})");
+  ASSERT_FALSE(r.err) << r.err.text();
+  const manifest& m = r.value;
+  EXPECT_EQ(m.Repo, "quarnvale/thing");
+  EXPECT_EQ(m.Note.at("windows"), "w");
+  EXPECT_EQ(m.Game.Files.size(), 2u);
+  EXPECT_EQ(m.Game.Registry.at(0), "HKCU\\X\\Y");
+  EXPECT_EQ(m.Sources.at(0).Dir, "lib");
+  EXPECT_EQ(m.Setup.at("default").at(2), "{game}");
+  EXPECT_EQ(m.Choices.at(0).Note, "n");
+  EXPECT_EQ(m.name(), "thing");
+}
+
+TEST(Manifest, Name) {
+  struct {
+    const char* repo;
+    const char* want;
+  } cases[] = {{"quarnvale/someproject", "someproject"},
+               {"quarnvale/someproject/", "someproject"},
+               {"plain", "plain"},
+               {"", "."},
+               {"///", "/"}};
+  for (auto& c : cases) {
+    manifest m;
+    m.Repo = c.repo;
+    EXPECT_EQ(m.name(), c.want) << c.repo;
+  }
+}
+
+TEST(Manifest, PerOSFallsBackToDefaultButKeepsAnEmptyEntry) {
+  std::map<std::string, std::string> note{{"default", "d"}};
+  EXPECT_EQ(perOS(note), "d");
+  note[osKey] = "";
+  EXPECT_EQ(perOS(note), "");
+  EXPECT_EQ(perOS(std::map<std::string, std::string>{}), "");
+  std::map<std::string, std::vector<std::string>> setup{{"default", {"sh", "x"}}};
+  EXPECT_EQ(perOS(setup).size(), 2u);
+}
+
+TEST(Manifest, PickedKeepsManifestOrderOnce) {
+  manifest m;
+  m.Choices = {{"a", "", ""}, {"b", "", ""}};
+  EXPECT_EQ(m.picked({"x", "a", "a"}), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(m.picked({"b", "a"}), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(m.picked({}).empty());
+}
+
+TEST(Manifest, FilesText) {
+  manifest m;
+  EXPECT_EQ(m.filesText(), "");
+  m.Game.Files = {"game.exe|GAME.EXE|play.exe", "data.pak"};
+  EXPECT_EQ(m.filesText(), "game.exe or play.exe and data.pak");
+  m.Game.Files = {"game.exe|GAME.EXE"};
+  EXPECT_EQ(m.filesText(), "game.exe");
+}
+
+TEST(Manifest, IsGameAndHasFile) {
+  TempDir d;
+  d.write("Game.ZIP", "");
+  d.write("bin/game.exe", "");
+  std::filesystem::create_directories(d / "music.dat");
+  struct {
+    const char* pattern;
+    bool want;
+  } cases[] = {
+      {"data.pak|*.zip", true},   // wildcard alternatives ignore letter case
+      {"*.dat", false},           // a folder never satisfies a wildcard
+      {"bin/game.exe", true},     // a plain alternative is a relative path
+      {"bin/*.exe", false},       // wildcards look only at names directly in the folder
+      {"missing.exe", false},
+      {"[", false},               // malformed pattern matches nothing
+      {"G?me.[a-z]ip", true},
+      {"[^g]ame.zip", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(hasFile(d.path(), c.pattern), c.want) << c.pattern;
+
+  manifest none;
+  EXPECT_FALSE(none.isGame(""));
+  EXPECT_TRUE(none.isGame("/no/such/folder"));
+  manifest two;
+  two.Game.Files = {"*.zip", "missing"};
+  EXPECT_FALSE(two.isGame(d.path()));
+  two.Game.Files = {"*.zip", "bin/game.exe"};
+  EXPECT_TRUE(two.isGame(d.path()));
+}

@@ -1,0 +1,54 @@
+#include "net/fetch.h"
+
+#include <chrono>
+
+#include "build/build_log.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "core/text.h"
+#include "net/archive_cache.h"
+#include "net/http.h"
+
+namespace {
+
+Error unpacked(const fetchOptions& o, const unzipOutcome& u) {
+  if (o.refused && !u.refused.empty()) *o.refused = u.refused;
+  return u.err;
+}
+
+}  // namespace
+
+Error fetch(const std::string& repo, const std::string& ref, const std::string& dest,
+            const fetchOptions& o) {
+  if (paths::isDir(paths::join(dest, ".git"))) return Error();
+  const bool keepIt = !o.cache.empty() && archiveCache::isRevision(ref);
+  if (keepIt) {
+    const std::string cached = archiveCache::pathOf(o.cache, repo, ref);
+    if (paths::fileExists(cached)) {
+      if (o.unpacking) o.unpacking();
+      unzipOutcome u = unpack(cached, dest);
+      if (!u.damaged) {
+        if (!u.err) o.hooks.tell(format("Unpacked %s from the kept archive.", repo.c_str()));
+        return unpacked(o, u);
+      }
+      o.hooks.tell(format("The kept archive of %s is damaged (%s): it is downloaded again.",
+                          repo.c_str(), u.err.text().c_str()));
+      paths::removeFile(cached);
+    }
+  }
+  const std::string url = http::bases().web + "/" + repo + "/archive/" + ref + ".zip";
+  archiveFile a;
+  downloadProgress last;
+  const auto began = std::chrono::steady_clock::now();
+  if (Error e = downloadArchive(url, repo, a, o.hooks, last)) return e;
+  if (!a.open()) return a.createErr;  // an empty body
+  const long long took =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+          .count();
+  o.hooks.tell(format("Downloaded %s: %s in %s", repo.c_str(), text::sizeText(a.size).c_str(),
+                      elapsedText(took).c_str()));
+  if (o.unpacking) o.unpacking();
+  unzipOutcome u = unpack(a.file.path(), dest);
+  if (!u.err && keepIt && !a.file.close()) archiveCache::keep(o.cache, repo, ref, a.file.path());
+  return unpacked(o, u);
+}

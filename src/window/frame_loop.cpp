@@ -1,0 +1,81 @@
+#include "window/frame_loop.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "ui/canvas.h"
+
+namespace {
+
+constexpr auto tick = std::chrono::nanoseconds(1'000'000'000 / 30);
+
+std::atomic<void (*)()> waker{nullptr};
+std::mutex wakeMu;
+std::condition_variable wakeCv;
+uint64_t wakes = 0;  // under wakeMu
+
+}  // namespace
+
+void wakeLoop() {
+  {
+    std::lock_guard<std::mutex> l(wakeMu);
+    wakes++;
+  }
+  wakeCv.notify_all();
+  if (auto fn = waker.load()) fn();
+}
+
+void setWaker(void (*fn)()) {
+  waker.store(fn);
+}
+
+void Port::bind(Canvas& c, int w, int h) {
+  c.resize(w, h);
+}
+
+void HeadlessPort::waitUntil(Clock::time_point deadline) {
+  std::this_thread::sleep_until(deadline);
+}
+
+void HeadlessPort::waitForInput() {
+  std::unique_lock<std::mutex> l(wakeMu);
+  wakeCv.wait(l, [this] { return wakes != seen_; });
+  seen_ = wakes;
+}
+
+void runTicks(App& app, Port& port) {
+  Canvas canvas(1, 1);
+  auto next = port.now();
+  for (;;) {
+    auto [w, h] = app.Layout(LW, LH);
+    port.bind(canvas, w, h);
+    if (!app.Update()) return;
+    port.endTick();
+    app.Draw(canvas);
+    bool painted = canvas.flush();
+    if (painted) port.present(canvas);
+    // Keep the schedule: a tick that ran long (a picture saved, a folder read) is
+    // made up by the next ones; after a long stall (a suspended machine, a debugger)
+    // the schedule starts again from now instead of racing through the missed ticks.
+    next += tick;
+    auto now = port.now();
+    if (now - next > 8 * tick) next = now;
+    if (!painted && app.still()) {
+      port.waitForInput();
+      // The ticks slept through still count: App.frame moves on by every whole
+      // tick that passed, so an animation that starts now runs at the phase it
+      // would have had if the loop had kept ticking. The tick that takes the
+      // input runs in the slot it falls in.
+      now = port.now();
+      if (now > next) {
+        auto slept = (now - next) / tick;
+        app.frame += slept;
+        next += slept * tick;
+        continue;
+      }
+    }
+    port.waitUntil(next);
+  }
+}

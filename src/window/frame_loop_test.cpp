@@ -1,0 +1,175 @@
+#include "window/frame_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include "ui/canvas.h"
+#include "ui_faces.h"
+
+namespace {
+
+constexpr auto tick = std::chrono::nanoseconds(1'000'000'000 / 30);
+
+// A window stand-in that records what the loop asks of it and never sleeps: its
+// clock moves on only when the loop waits, by as much as the wait would take.
+struct RecordingPort : Port {
+  int ticks = 0, closeAfter = 10, presents = 0, sleeps = 0;
+  Clock::time_point clock{};
+  Clock::duration sleepFor{};          // how long each waitForInput sleeps
+  std::function<void(int)> onSleep;    // runs in sleep n
+  std::vector<int> presentedAt;  // tick of each present
+  std::pair<int, int> size;
+  std::function<void(int)> onTick;  // runs while the loop waits after tick n
+  double k = 1;
+
+  bool closeRequested() override { return ticks >= closeAfter; }
+  bool clicked() override { return false; }
+  void cursor(int& x, int& y) override { x = y = -1; }
+  void setPointer(bool) override {}
+  void setTitle(const std::string&) override {}
+  double scale() override { return k; }
+  Clock::time_point now() override { return clock; }
+  void waitUntil(Clock::time_point deadline) override {
+    ticks++;
+    clock = std::max(clock, deadline);
+    if (onTick) onTick(ticks);
+  }
+  void waitForInput() override {
+    sleeps++;
+    clock += sleepFor;
+    if (onSleep) onSleep(sleeps);
+  }
+  void present(const Canvas& c) override {
+    presentedAt.push_back(ticks);
+    size = {c.width(), c.height()};
+  }
+  void endTick() override {}
+};
+
+class Loop : public ::testing::Test {
+ protected:
+  Loop() {
+    a.srcs = testFaceSources();
+    a.m.Title = "Loop";
+  }
+  App a;
+  RecordingPort port;
+};
+
+TEST_F(Loop, PresentsOnlyFramesThatChanged) {
+  port.onTick = [&](int n) {
+    if (n == 4) a.msg = "Something happened.";
+  };
+  a.host = &port;
+  runTicks(a, port);
+  EXPECT_EQ(a.frame, 11);  // ten ticks drawn, the eleventh saw the close request
+  EXPECT_EQ(port.presentedAt, (std::vector<int>{0, 4}));
+  EXPECT_EQ(port.size, (std::pair<int, int>{900, 580}));
+}
+
+TEST_F(Loop, FollowsTheScaleAndEndsOnQuitting) {
+  port.k = 1.5;
+  port.closeAfter = 100;
+  port.onTick = [&](int n) {
+    if (n == 3) a.quitting = true;
+  };
+  a.host = &port;
+  runTicks(a, port);
+  EXPECT_EQ(a.frame, 4);
+  EXPECT_EQ(port.size, (std::pair<int, int>{1350, 870}));
+}
+
+// With nothing that can change, the loop sleeps instead of ticking; the ticks it
+// slept through still count in App.frame.
+TEST_F(Loop, SleepsWhileNothingCanChangeAndCountsTheTicksSlept) {
+  port.closeAfter = 100;
+  port.sleepFor = 10 * tick + std::chrono::milliseconds(1);
+  port.onSleep = [&](int n) {
+    if (n == 2) a.quitting = true;
+  };
+  a.host = &port;
+  runTicks(a, port);
+  // Tick 1 paints the frame and waits for tick 2, which finds it unchanged and
+  // sleeps past 9 more ticks; tick 12 sleeps past 9 more; tick 22 sees quitting.
+  EXPECT_EQ(port.ticks, 1);
+  EXPECT_EQ(port.sleeps, 2);
+  EXPECT_EQ(a.frame, 22);
+}
+
+TEST_F(Loop, KeepsTickingWhileSomethingMovesOrATaskRuns) {
+  std::atomic<bool> release{false};
+  const struct {
+    const char* what;
+    std::function<void()> setup;
+  } cases[] = {
+      {"the progress screen", [&] { a.scr = scWork; }},
+      {"a background task",
+       [&] {
+         a.tasks.run([&release] {
+           while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+         });
+       }},
+  };
+  for (const auto& t : cases) {
+    RecordingPort p;
+    p.closeAfter = 20;
+    a.scr = scStart;
+    a.frame = 0;
+    t.setup();
+    a.host = &p;
+    runTicks(a, p);
+    EXPECT_EQ(p.sleeps, 0) << t.what;
+    EXPECT_EQ(a.frame, 21) << t.what;
+  }
+  release = true;
+  a.tasks.joinAll();
+  a.scr = scStart;
+  RecordingPort p;
+  p.closeAfter = 20;
+  a.host = &p;
+  runTicks(a, p);
+  EXPECT_GT(p.sleeps, 0);  // the task has ended
+}
+
+// A sleeping window stand-in wakes for an action queued on another thread, and
+// for a wake that came before it slept.
+TEST_F(Loop, AQueuedActionWakesTheSleeper) {
+  HeadlessPort sleeper;
+  bool ran = false;
+  std::thread t([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    a.post([&ran] { ran = true; });
+  });
+  sleeper.waitForInput();
+  t.join();
+  EXPECT_FALSE(a.still());  // the action waits for the next tick
+  a.Update();
+  EXPECT_TRUE(ran);
+  wakeLoop();
+  sleeper.waitForInput();  // returns at once: the wake came first
+}
+
+// SIGTERM wakes a sleeping loop and is a close request (in a child process of
+// its own, started afresh: the stop flag stays raised for good, and the signal
+// watcher's thread must be the child's).
+TEST(LoopDeathTest, AStopSignalWakesTheSleeper) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        watchSignals();
+        HeadlessPort sleeper;
+        std::thread([] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          std::raise(SIGTERM);
+        }).detach();
+        sleeper.waitForInput();
+        std::_Exit(sleeper.closeRequested() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
