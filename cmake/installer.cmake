@@ -3,10 +3,30 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/identity.cmake)
 
-# The program's own source folders under src/.
+# The program's own source folders under src/, lowest first: each may use the
+# folders before it, never one after it (scripts/layout-check holds the same order).
 set(ZEMBLO_SRC_FOLDERS core find net app build ui window)
 set(ZEMBLO_SRC_DIRS ${ZEMBLO_SRC_FOLDERS})
 list(TRANSFORM ZEMBLO_SRC_DIRS PREPEND ${CMAKE_SOURCE_DIR}/src/)
+
+# zemblo_folder_targets(LIBRARY...): one static library per folder, zemblo_FOLDER,
+# linking only the folder below it (and so everything below that); core links
+# term and the LIBRARY arguments. ZEMBLO_PROGRAM lists them all, highest first:
+# what main.cpp, the tests and the benchmarks link, each folder named, so that
+# the embedded data linked after them comes after core/ on the link line.
+function(zemblo_folder_targets)
+  set(below term ${ARGN})
+  set(all)
+  foreach(f ${ZEMBLO_SRC_FOLDERS})
+    zemblo_sources(sources ${CMAKE_SOURCE_DIR}/src/${f})
+    add_library(zemblo_${f} STATIC ${sources})
+    target_include_directories(zemblo_${f} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(zemblo_${f} PUBLIC ${below})
+    set(below zemblo_${f})
+    list(PREPEND all zemblo_${f})
+  endforeach()
+  set(ZEMBLO_PROGRAM ${all} PARENT_SCOPE)
+endfunction()
 
 # zemblo_sources(VAR DIR...): the sources of DIR/*.cpp for this system: no tests,
 # no main.cpp, and none of the other system's files (_posix.cpp or _windows.cpp).
@@ -41,7 +61,7 @@ function(zemblo_installer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     ZEMBLO_NAME "${id_name}" ZEMBLO_ID "${id}" ZEMBLO_MANIFEST "${A_MANIFEST}"
     ZEMBLO_VERSION "${A_VERSION}" ZEMBLO_ALL "${A_ALL}")
-  target_link_libraries(${name} PRIVATE zemblo_core ${name}_data zemblo_fonts)
+  target_link_libraries(${name} PRIVATE ${ZEMBLO_PROGRAM} ${name}_data zemblo_fonts)
   if(NOT WIN32)
     # src/net/gnutls_idle_posix.cpp: kept from the library and seen by GnuTLS.
     target_link_options(${name} PRIVATE -Wl,--undefined=_gnutls_global_init_skip

@@ -14,7 +14,7 @@
 #include "core/paths.h"
 #include "core/temp_archives.h"
 #include "net/http.h"
-#include "net/update_check.h"
+#include "ui/new_app.h"
 #include "window/frame_loop.h"
 #include "window/window.h"
 

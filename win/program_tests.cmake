@@ -53,6 +53,6 @@ endforeach()
 
 file(GLOB WHOLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp)
 add_executable(whole_tests ${WHOLE_TESTS})
-target_link_libraries(whole_tests PRIVATE zemblo_core test_data zemblo_fonts test_support)
+target_link_libraries(whole_tests PRIVATE ${ZEMBLO_PROGRAM} test_data zemblo_fonts test_support)
 gtest_discover_tests(whole_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
   PROPERTIES TIMEOUT 200 RUN_SERIAL TRUE LABELS wine-whole)

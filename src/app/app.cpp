@@ -1,18 +1,14 @@
 #include "app/app.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <system_error>
 
 #include "core/embedded.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/wake.h"
 #include "core/wildcard.h"
 #include "term.h"
-#include "window/frame_loop.h"
-
-// Made by the canvas from the embedded TrueType data.
-Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf);
 
 App::App() : commit(embedded::commit()), tasks(wakeLoop), kills(wakeLoop), killTree(term::Kill) {}
 
@@ -112,11 +108,6 @@ void App::findLaunchers() {
   std::sort(launchers.begin(), launchers.end());
 }
 
-std::pair<int, int> App::Layout(int outsideW, int outsideH) {
-  if (host) k = host->scale();
-  return {int(outsideW * k), int(outsideH * k)};
-}
-
 void App::post(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> l(mu);
@@ -132,97 +123,4 @@ bool App::still() {
   if (!tasks.idle() || !kills.idle()) return false;
   std::lock_guard<std::mutex> l(mu);
   return later.empty();
-}
-
-bool App::Update() {
-  frame++;
-  if ((host && host->closeRequested()) || quitting) {
-    long long p;
-    {
-      // The stop flag is raised with pid read, so a setup that is just starting
-      // either has its pid here or sees the flag and kills itself.
-      std::lock_guard<std::mutex> l(mu);
-      p = pid;
-      if (buildStop) buildStop->store(true);
-    }
-    // The window goes at once; the program waits for the kill before it ends.
-    killOff(p);
-    return false;
-  }
-  takeBacklog();
-  std::vector<std::function<void()>> queued;
-  {
-    std::lock_guard<std::mutex> l(mu);
-    queued.swap(later);
-  }
-  for (auto& fn : queued) fn();
-  if (!shots.empty()) shotScene();
-  hits = nextHits;
-  std::pair<int, int> at = cursorLogical();
-  if (at != lastCursor) keyed = false;  // a mouse move hides the focus
-  lastCursor = at;
-  if (host && host->clicked()) {
-    auto [x, y] = at;
-    for (const hit& h : hits) {
-      if (!h.holds(x, y)) continue;
-      focusAt = h.r;  // the keys go on from the item clicked
-      auto fn = h.fn;
-      if (fn) fn();
-      break;
-    }
-  }
-  // Keys and gamepad buttons, in order; after one that ran an action the rest
-  // wait for the frame that shows what it did.
-  if (host)
-    for (nav n : host->navs()) navQueue.push_back(n);
-  while (!navQueue.empty()) {
-    nav n = navQueue.front();
-    navQueue.pop_front();
-    if (navigate(n)) break;
-  }
-  if (host) host->setPointer(hover);
-  return true;
-}
-
-std::pair<int, int> App::cursorLogical() {
-  if (!host) return {-1000000, -1000000};
-  int x = 0, y = 0;
-  host->cursor(x, y);
-  return {int(x / k), int(y / k)};
-}
-
-Result<std::unique_ptr<App>> newApp(bool allGames) {
-  Result<std::unique_ptr<App>> r;
-  auto a = std::make_unique<App>();
-  for (int i = 0; i < 3; i++) {
-    auto src = makeEmbeddedFaceSource(embedded::font(i));
-    if (src.err) {
-      r.err = src.err;
-      return r;
-    }
-    a->srcs[size_t(i)] = src.value;
-  }
-#ifdef _WIN32
-  _putenv_s("ZEMBLO_LAUNCHER", "1");
-#else
-  setenv("ZEMBLO_LAUNCHER", "1", 1);
-#endif
-  if (allGames) {
-    auto cat = loadCatalog(embedded::catalog());
-    if (cat.err) {
-      r.err = Error::wrap("catalog.json: ", cat.err);
-      return r;
-    }
-    a->games = std::move(cat.value);
-    a->toPicker();
-  } else {
-    auto mf = loadManifest(embedded::manifest());
-    if (mf.err) {
-      r.err = Error::wrap("launcher.json: ", mf.err);
-      return r;
-    }
-    a->load(std::move(mf.value));
-  }
-  r.value = std::move(a);
-  return r;
 }

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "app/focus.h"
+#include "core/colour.h"
 #include "core/error.h"
 #include "core/tasks.h"
 #include "find/manifest.h"
 #include "net/fetch.h"
-#include "ui/palette.h"
 
 namespace term {
 class Proc;  // term.h: a started program
@@ -109,6 +109,10 @@ struct buildEnd {
   std::string text() const;
 };
 
+// The accent colour (the header's rule, the primary buttons) when the manifest
+// names none, and in the all-games picker.
+inline constexpr Colour defaultAccent = rgb(0xD0342C);
+
 // The layout's size in logical units.
 inline constexpr int LW = 900, LH = 580;
 
@@ -156,7 +160,7 @@ struct App {
   std::string reason;
   // The text after "Setup stopped:" in the newest output line that holds it, kept
   // as the output arrives: a long screen line keeps only its ends, and the
-  // marker may stand in the part it drops (output.cpp).
+  // marker may stand in the part it drops (build/output.cpp).
   struct {
     bool inLine = false;   // the line in progress holds it; `text` grows with the line
     std::string text;      // the line in progress: the text after its first marker
@@ -206,27 +210,39 @@ struct App {
   bool buildRunning = false;  // mu
   bool buildQueued = false;   // frame loop: a build pressed while a cancelled task ends
 
-  // --- state and frame loop -------------------------------------------------
+  // Its operations are defined in the folder of their job, named in each section
+  // below; each calls only those of its own folder and of the folders below it
+  // (ui/ above build/ above app/).
+
+  // --- state (app/app.cpp) ---------------------------------------------------
   void load(manifest mf);
   std::string repoDir() const;
   void save();
   void findLaunchers();
-  std::pair<int, int> Layout(int outsideW, int outsideH);
-  // Runs one tick; returns false when the program should end.
-  bool Update();
   // Appends an action for the frame loop (any thread) and wakes the loop.
   void post(std::function<void()> fn);
   // Nothing on the screen can change without input: the last frame showed nothing
   // that moves, no background task runs, no action or key waits, no tour runs.
   bool still();
+  // Starts killing the setup's process tree off the frame loop (pid 0: nothing).
+  void killOff(long long p);
+  // Waits for the kills that killOff started.
+  void awaitKills() { kills.joinAll(); }
+
+  // --- the tick and the focus (ui/tick.cpp, ui/navigate.cpp) -----------------
+  std::pair<int, int> Layout(int outsideW, int outsideH);
+  // Runs one tick; returns false when the program should end.
+  bool Update();
   // Applies one key or gamepad button to the last drawn frame; true when it ran an
   // action (the rest of the input then waits for a frame of what it did).
   bool navigate(nav n);
   // After a frame's hits are in: keeps the focus on its item, or moves it to the
   // screen's start item. True when the shown focus moved (the frame is redrawn).
   bool settleFocus();
+  // The cursor in whole logical units, from the host (or far away without one).
+  std::pair<int, int> cursorLogical();
 
-  // --- drawing vocabulary (frame loop, inside Draw) -------------------------
+  // --- drawing vocabulary (frame loop, inside Draw; ui/widgets.cpp) ---------
   std::shared_ptr<Face> face(double size, int kind);
   void text(Canvas& dst, const std::string& s, double x, double y, double size, int kind, Colour c);
   double width(const std::string& s, double size, int kind);
@@ -242,10 +258,8 @@ struct App {
   // returns whether it did: the item then takes its hover look.
   bool focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r);
   void card(Canvas& dst, double y, double h, const std::string& label);
-  // The cursor in whole logical units, from the host (or far away without one).
-  std::pair<int, int> cursorLogical();
 
-  // --- screens ----------------------------------------------------------------
+  // --- screens (ui/draw.cpp, one file a screen) -----------------------------
   void Draw(Canvas& dst);
   void drawFrame(Canvas& dst);  // one frame's drawing, from an empty hit list
   void drawStart(Canvas& dst);
@@ -258,12 +272,12 @@ struct App {
   void stepFilter(int by);
   void toggle(const std::string& id);
 
-  // --- folder dialogs -----------------------------------------------------------
+  // --- folder dialogs (app/choose_folder.cpp) --------------------------------
   void pickFolder(const std::string& title, std::function<void(std::string)> then);
   void chooseGame();
   void chooseRoot();
 
-  // --- build -------------------------------------------------------------------
+  // --- build (build/build.cpp; the output: build/output.cpp) ----------------
   void build();
   buildEnd runBuild(const buildJob& job, std::FILE* logf);
   void finish(const buildJob& job, buildEnd end, std::FILE* logf);
@@ -276,10 +290,6 @@ struct App {
   void showDownload(const std::string& repo = {}, const downloadProgress& p = {});
   void setReason(const std::string& s);
   void cancel();
-  // Starts killing the setup's process tree off the frame loop (pid 0: nothing).
-  void killOff(long long p);
-  // Waits for the kills that killOff started.
-  void awaitKills() { kills.joinAll(); }
   // Appends build output to the log and the screen lines; never waits for mu
   // (text that finds it taken goes in with the next call).
   void out(std::string_view s, std::FILE* logf);
@@ -296,18 +306,20 @@ struct App {
   // U+FFFD. Waits for mu.
   void endOut();
 
-  // --- playing and shortcuts ---------------------------------------------------
+  // --- playing and shortcuts (build/launch.cpp, build/launch_*.cpp) ---------
   void play(const std::string& p);
   void desktop();
 
-  // --- all-games launcher ------------------------------------------------------
+  // --- all-games launcher (app/picker.cpp) ----------------------------------
   void toPicker();
   void pick(const entry& e);
 
-  // --- screenshot tour -----------------------------------------------------------
+  // --- screenshot tour (ui/tour.cpp) ----------------------------------------
   void shotScene();
   void saveShot(Canvas& dst);
 };
 
-// Makes the App: from the catalog (allGames) or from the embedded manifest.
-Result<std::unique_ptr<App>> newApp(bool allGames);
+// The update check's task body: stores the notice's tag and page in a.newTag and
+// a.newURL under a.mu (empty texts when there is nothing to offer). Silent on
+// every failure.
+void updateCheck(App& a);

@@ -1,5 +1,3 @@
-#include "net/update_check.h"
-
 #include <gtest/gtest.h>
 
 #include "app/app.h"

@@ -1,6 +1,5 @@
 // The build log: one transcript file per build in the build root's "logs"
-// folder, its name, header and trailer, and the elapsed-time text that the
-// trailer and the progress screen share.
+// folder, its name, header and trailer (its elapsed time: core/elapsed.h).
 #pragma once
 
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/elapsed.h"
 #include "core/error.h"
 
 struct FileCloser {
@@ -42,11 +42,6 @@ newLog createNewBuildLog(const std::string& dir, const std::string& name,
 const char* systemName();
 const char* archName();
 
-// Whole seconds as hours, minutes and seconds, leading zero units left out and
-// the seconds always present: 0s, 45s, 2m5s, 1h0m0s. Negative counts as 0.
-std::string elapsedText(long long seconds);
-// The whole seconds from start to now (0 when the clock went back).
-long long secondsSince(std::chrono::system_clock::time_point start);
 
 // Writes s with every carriage return as a line feed; errors are ignored. Each
 // call reaches the file at once: the log stays whole if the program dies.

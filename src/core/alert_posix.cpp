@@ -2,8 +2,8 @@
 // there is no display (the message has already gone to the standard error stream).
 #include <SDL.h>
 
+#include "core/display.h"
 #include "core/log.h"
-#include "window/window.h"
 
 void alert(const std::string& text) {
   if (!haveDisplay()) return;

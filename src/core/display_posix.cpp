@@ -1,6 +1,7 @@
-#include <cstdlib>
+#include "core/display.h"
 
-#include "window/window.h"
+#include <cstdlib>
+#include <initializer_list>
 
 bool haveDisplay() {
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY"}) {

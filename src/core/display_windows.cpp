@@ -1,4 +1,4 @@
-#include "window/window.h"
+#include "core/display.h"
 
 // A Windows session always has its desktop.
 bool haveDisplay() {

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "build/build_log.h"
+#include "core/elapsed.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/text.h"

@@ -1,8 +1,5 @@
 #include "window/frame_loop.h"
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 #include "ui/canvas.h"
@@ -11,25 +8,7 @@ namespace {
 
 constexpr auto tick = std::chrono::nanoseconds(1'000'000'000 / 30);
 
-std::atomic<void (*)()> waker{nullptr};
-std::mutex wakeMu;
-std::condition_variable wakeCv;
-uint64_t wakes = 0;  // under wakeMu
-
 }  // namespace
-
-void wakeLoop() {
-  {
-    std::lock_guard<std::mutex> l(wakeMu);
-    wakes++;
-  }
-  wakeCv.notify_all();
-  if (auto fn = waker.load()) fn();
-}
-
-void setWaker(void (*fn)()) {
-  waker.store(fn);
-}
 
 void Port::bind(Canvas& c, int w, int h) {
   c.resize(w, h);
@@ -40,9 +19,7 @@ void HeadlessPort::waitUntil(Clock::time_point deadline) {
 }
 
 void HeadlessPort::waitForInput() {
-  std::unique_lock<std::mutex> l(wakeMu);
-  wakeCv.wait(l, [this] { return wakes != seen_; });
-  seen_ = wakes;
+  awaitWake(seen_);
 }
 
 void runTicks(App& app, Port& port) {

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/app.h"
+#include "core/wake.h"
 #include "window/stop_signal.h"
 
 class Canvas;
@@ -16,7 +17,7 @@ struct Port : Host {
   // Handles input until the deadline; sleeps while nothing happens.
   virtual void waitUntil(Clock::time_point deadline) = 0;
   // Nothing on the screen can change by itself: sleeps until input arrives or
-  // wakeLoop is called (a wake since the last wait returns at once).
+  // wakeLoop (core/wake.h) is called (a wake since the last wait returns at once).
   virtual void waitForInput() = 0;
   // Points the canvas at the image the frame is painted into, w by h pixels.
   virtual void bind(Canvas& c, int w, int h);
@@ -31,12 +32,6 @@ struct Port : Host {
 // unchanged frame, nothing moving on it, no background task) it sleeps until
 // input or a wake instead of ticking.
 void runTicks(App& app, Port& port);
-
-// Wakes a loop sleeping in waitForInput; any thread. Background tasks do this
-// when they queue an action, the stop-signal watcher when a signal arrives.
-void wakeLoop();
-// How the window is woken besides (an event pushed to its queue); null: none.
-void setWaker(void (*fn)());
 
 // The loop without a window (screenshot tour with no display): scale 1, no
 // cursor, no clicks, nothing to show the frames on.

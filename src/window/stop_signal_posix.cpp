@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "window/frame_loop.h"
+#include "core/wake.h"
 #include "window/stop_signal.h"
 
 namespace {

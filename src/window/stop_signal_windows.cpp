@@ -2,7 +2,7 @@
 // control handler), not inside interrupted code, so it may wake the loop itself.
 #include <csignal>
 
-#include "window/frame_loop.h"
+#include "core/wake.h"
 #include "window/stop_signal.h"
 
 namespace {

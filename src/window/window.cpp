@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/display.h"
 #include "core/embedded.h"
 #include "ui/canvas.h"
 #include "window/frame_loop.h"

@@ -17,8 +17,6 @@ struct App;
 // window on (none set, or none that answers) and no screenshot folder.
 Error runLoop(App& app, const std::string& title);
 
-// True when a display is available: X11 or Wayland; on Windows always.
-bool haveDisplay();
 // "no display: ..." when the program needs a window (no screenshot tour) and no
 // display is set; none otherwise.
 Error checkDisplay(bool shots);

@@ -17,6 +17,7 @@
 #include "core/paths.h"
 #include "fake_host.h"
 #include "test_env.h"
+#include "ui/new_app.h"
 
 inline const std::string project = "quarnvale/tq-zemblo";
 inline const std::string assets = "quarnvale/tq-assets";

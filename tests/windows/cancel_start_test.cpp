@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "test_env.h"
+#include "ui/new_app.h"
 
 namespace {
 

@@ -1,0 +1,42 @@
+#include "ui/new_app.h"
+
+#include <cstdlib>
+
+#include "core/embedded.h"
+#include "ui/canvas.h"
+
+Result<std::unique_ptr<App>> newApp(bool allGames) {
+  Result<std::unique_ptr<App>> r;
+  auto a = std::make_unique<App>();
+  for (int i = 0; i < 3; i++) {
+    auto src = makeEmbeddedFaceSource(embedded::font(i));
+    if (src.err) {
+      r.err = src.err;
+      return r;
+    }
+    a->srcs[size_t(i)] = src.value;
+  }
+#ifdef _WIN32
+  _putenv_s("ZEMBLO_LAUNCHER", "1");
+#else
+  setenv("ZEMBLO_LAUNCHER", "1", 1);
+#endif
+  if (allGames) {
+    auto cat = loadCatalog(embedded::catalog());
+    if (cat.err) {
+      r.err = Error::wrap("catalog.json: ", cat.err);
+      return r;
+    }
+    a->games = std::move(cat.value);
+    a->toPicker();
+  } else {
+    auto mf = loadManifest(embedded::manifest());
+    if (mf.err) {
+      r.err = Error::wrap("launcher.json: ", mf.err);
+      return r;
+    }
+    a->load(std::move(mf.value));
+  }
+  r.value = std::move(a);
+  return r;
+}
