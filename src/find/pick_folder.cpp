@@ -1,3 +1,5 @@
+// The folder in a dialog's answer, the same for every system's dialog (the dialog
+// processes: pick_folder_posix.cpp, pick_folder_windows.cpp).
 #include "find/pick_folder.h"
 
 #include "core/text.h"

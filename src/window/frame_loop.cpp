@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/wake.h"
 #include "ui/canvas.h"
 
 namespace {

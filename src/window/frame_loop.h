@@ -5,7 +5,6 @@
 #include <chrono>
 
 #include "app/app.h"
-#include "core/wake.h"
 #include "window/stop_signal.h"
 
 class Canvas;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "core/wake.h"
 #include "ui/canvas.h"
 #include "ui_faces.h"
 

@@ -14,6 +14,7 @@
 
 #include "core/display.h"
 #include "core/embedded.h"
+#include "core/wake.h"
 #include "ui/canvas.h"
 #include "window/frame_loop.h"
 #include "window/nav_input.h"

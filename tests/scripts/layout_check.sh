@@ -20,7 +20,7 @@ expect_fault() {
   shift
   rm -rf "$work/tree"
   mkdir -p "$work/tree/tests"
-  cp -r "$SRC/src" "$SRC/term" "$work/tree/"
+  cp -r "$SRC/src" "$SRC/term" "$SRC/cmake" "$work/tree/"
   cp -r "$SRC/tests/support" "$work/tree/tests/"
   (cd "$work/tree" && "$@")
   local got rc=0
