@@ -21,8 +21,11 @@ class Proc {
   // Reader: up to n bytes of the program's console output. Returns the count,
   // 0 at the end of the stream, -1 on an error (text in *err when given). The
   // stream ends once the program and everything that holds its console have
-  // ended, or on POSIX systems half a second after the program's own exit when
-  // something it started still holds the console (see Detached).
+  // ended. On POSIX systems, when something it started still holds the console
+  // after the program's own exit, what the console held at the exit is still
+  // read whole, however late the reads come; then the stream ends once the
+  // console has stayed empty for half a second after that drain, or five
+  // seconds after it while something keeps writing (see Detached).
   virtual long Read(char* buf, size_t n, std::string* err = nullptr) = 0;
   // Writer: bytes that reach the program as keyboard input. Returns the count or -1.
   virtual long Write(const char* buf, size_t n) = 0;
@@ -32,8 +35,9 @@ class Proc {
   virtual uint64_t Wait() = 0;
   // Whether the output ended while a process the program started still held the
   // console after the program itself had exited (POSIX systems: the output is
-  // read for a short grace period after that exit and then ends; the process is
-  // left running). Always false on Windows, whose console closes with the program.
+  // read for a short grace period after that exit's output and then ends; the
+  // process is left running). Always false on Windows, whose console closes with
+  // the program.
   virtual bool Detached() const { return false; }
   int64_t Pid = 0;
 };

@@ -5,8 +5,11 @@
 // The output ends when every holder of the pty's slave side has closed it. A
 // process that the program started and detached (a daemon in a session of its
 // own) may hold it long after the program has exited; so once the program has
-// exited, what is still in the terminal is read for a grace period and then
-// the output ends, leaving that process alone.
+// exited, what the terminal held at that moment is read to its end however long
+// the reader takes (a reader that fell behind loses nothing), then the terminal
+// is read for a grace period, and the output ends once it is empty after that,
+// or at the latest a few seconds after the drain while something keeps writing,
+// leaving that process alone.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,6 +19,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -36,8 +40,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned short kColumns = 250, kRows = 50;
-// How long the terminal is still read after the program's exit.
+// After the program's exit and the drain of what the terminal held then: how
+// long an empty terminal is still waited on, and how long one that something
+// keeps filling is still read.
 constexpr auto kGrace = std::chrono::milliseconds(500);
+constexpr auto kMostAfterDrain = std::chrono::seconds(5);
 
 // What the waiter thread, the Proc and Kill share about one started program.
 struct Started {
@@ -135,16 +142,13 @@ class PtyProc final : public Proc {
   long Read(char* buf, size_t n, std::string* err) override {
     if (master_.get() < 0) return ReadFailed(err, "read conout: the stream is closed");
     for (;;) {
-      if (!graceEnd_ && started_->exit.Raised()) graceEnd_ = Clock::now() + kGrace;
-      int timeout = -1;
-      if (graceEnd_) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(*graceEnd_ - Clock::now());
-        if (left.count() <= 0) {
-          detached_ = true;  // something the program started still holds the terminal
-          return 0;
-        }
-        timeout = static_cast<int>(left.count());
+      if (!exited_ && started_->exit.Raised()) {
+        exited_ = true;
+        int held = 0;  // what the terminal holds now that the program has gone
+        if (ioctl(master_.get(), FIONREAD, &held) != 0 || held <= 0) drainedAt_ = Clock::now();
+        owed_ = held > 0 ? size_t(held) : 0;
       }
+      if (drainedAt_ && Clock::now() >= *drainedAt_ + kMostAfterDrain) return LeftRunning();
       // The master does not block: what is there is taken at once, and only an
       // empty terminal costs a wait (a flood of output then costs one call a read).
       ssize_t got;
@@ -152,11 +156,25 @@ class PtyProc final : public Proc {
       while (got < 0 && errno == EINTR);
       // EIO: every holder of the pty's slave side has closed it. The end.
       if (got < 0 && errno == EIO) return 0;
+      if (got > 0 && exited_ && !drainedAt_) {
+        owed_ -= std::min(owed_, size_t(got));
+        if (owed_ == 0) drainedAt_ = Clock::now();
+      }
       if (got >= 0) return got;
       if (errno != EAGAIN) return ReadFailed(err, SysError("read conout", errno));
+      // The terminal is empty. After the exit that is the drain at the latest;
+      // from then on it is waited on for the grace period only.
+      int timeout = -1;
+      if (exited_) {
+        if (!drainedAt_) drainedAt_ = Clock::now();
+        auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(*drainedAt_ + kGrace - Clock::now());
+        if (left.count() <= 0) return LeftRunning();
+        timeout = static_cast<int>(left.count());
+      }
       // Until the program has exited, its waiter's pipe wakes the wait too.
       pollfd fds[2] = {{master_.get(), POLLIN, 0}, {started_->woken.get(), POLLIN, 0}};
-      int r = poll(fds, graceEnd_ ? 1 : 2, timeout);
+      int r = poll(fds, exited_ ? 1 : 2, timeout);
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) return ReadFailed(err, SysError("poll conout", errno));
     }
@@ -193,7 +211,15 @@ class PtyProc final : public Proc {
   Fd master_;
   std::shared_ptr<Started> started_;
   std::thread waiter_;
-  std::optional<Clock::time_point> graceEnd_;  // set once the program has exited
+  // The end of the output while something the program started still holds the terminal.
+  long LeftRunning() {
+    detached_ = true;
+    return 0;
+  }
+
+  bool exited_ = false;  // the reader has seen the program's exit
+  size_t owed_ = 0;      // of what the terminal held at the exit, the bytes not read yet
+  std::optional<Clock::time_point> drainedAt_;  // when that had all been read
   bool detached_ = false;
 };
 

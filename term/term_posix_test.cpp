@@ -316,6 +316,75 @@ TEST(Start, OutputEndsSoonAfterTheProgramWhenADetachedProcessHoldsTheTerminal) {
   EXPECT_EQ(q->Wait(), 0u);
 }
 
+// A reader that falls behind (a slow disk under what it writes, a busy machine)
+// still gets everything the program printed before its exit: the grace period
+// after the exit counts from the drain of what the terminal held then. The end
+// then says a process was left running only when one still holds the terminal,
+// and a process that keeps writing to it does not keep the output open.
+TEST(Start, AReaderThatFallsBehindAfterTheExitLosesNothing) {
+  // 41 lines of 72 bytes and the reason for the failure: 3,024 bytes.
+  const std::string pad(63, 'x'),
+      reason = "Setup stopped: the reader fell behind." + std::string(33, '.');
+  std::string printed;
+  char line[80];
+  for (int i = 0; i < 41; i++) {
+    std::snprintf(line, sizeof line, "%s line %02d\n", pad.c_str(), i);
+    printed += line;
+  }
+  printed += reason + "\n";
+  ASSERT_EQ(printed.size(), 3024u);
+  const std::string print = "i=0; while [ $i -lt 41 ]; do printf '" + pad +
+                            " line %02d\\n' $i; i=$((i+1)); done; echo '" + reason + "'; exit 3";
+  // A holder is started first; the program goes on once the holder is in a
+  // session of its own (before that the program's end would hang it up).
+  const std::string waitForHolder = " & while [ ! -s holder.pid ]; do sleep 0.01; done; ";
+  struct {
+    std::string holder;
+    bool floods;  // the holder keeps the terminal full from the program's exit on
+  } cases[] = {
+      {"", false},
+      {"setsid sh -c 'echo $$ >holder.pid; exec sleep 300'" + waitForHolder, false},
+      {"setsid sh -c 'echo $$ >holder.pid; while kill -0 $PPID 2>/dev/null; do sleep 0.01; done; "
+       "exec yes spam'" + waitForHolder,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    TempDir dir;
+    std::string err;
+    auto p = term::Start(dir.path(), "sh", {"-c", c.holder + print}, err);
+    ASSERT_TRUE(p) << err;
+    auto until = std::chrono::steady_clock::now() + 60s;  // reaped: it has exited
+    while (kill(pid_t(p->Pid), 0) == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(5ms);
+    auto exited = std::chrono::steady_clock::now();
+    auto output = std::async(std::launch::async, [&] {
+      std::string out;  // the first megabyte
+      char buf[100];
+      for (long n, reads = 0; (n = p->Read(buf, sizeof buf)) > 0; reads++) {
+        if (out.size() < (1 << 20)) out.append(buf, size_t(n));
+        // Falls behind, then reads slower than a flood fills the terminal.
+        std::this_thread::sleep_for(reads == 0 ? 600ms : 1ms);
+      }
+      return out;
+    });
+    pid_t holder = c.holder.empty() ? 0 : PidFrom(dir / "holder.pid");
+    bool ended = output.wait_for(60s) == std::future_status::ready;
+    if (holder) kill(holder, SIGKILL);
+    ASSERT_TRUE(ended) << "the output never ended";
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - exited).count();
+    std::string out = term::Clean(output.get());
+    EXPECT_EQ(out.substr(0, printed.size()), printed);
+    if (c.floods)
+      EXPECT_EQ(out.find_first_not_of("spam\n", printed.size()), std::string::npos);
+    else
+      EXPECT_EQ(out.size(), printed.size());
+    EXPECT_EQ(p->Detached(), holder != 0);
+    EXPECT_EQ(p->Wait(), 3u);
+    std::printf("output read to its end %.2f s after the exit\n", took);
+  }
+}
+
 TEST(Kill, OfAnEndedProgramIsHarmless) {
   Ran r = RunInPty({"true"});
   EXPECT_EQ(r.code, 0);

@@ -76,7 +76,7 @@ Result<std::vector<entry>> loadCatalog(std::string_view bytes);
 // shape and the title. The real window and the tests each provide one.
 struct Host {
   virtual ~Host() = default;
-  virtual bool closeRequested() = 0;        // the close button (or SIGINT/SIGTERM)
+  virtual bool closeRequested() = 0;        // the close button (or a stop signal)
   virtual bool clicked() = 0;               // the left button went down in this tick
   virtual void cursor(int& x, int& y) = 0;  // cursor position in screen pixels
   virtual void setPointer(bool hand) = 0;   // hand or default arrow

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -154,21 +155,34 @@ TEST_F(Loop, AQueuedActionWakesTheSleeper) {
   sleeper.waitForInput();  // returns at once: the wake came first
 }
 
-// SIGTERM wakes a sleeping loop and is a close request (in a child process of
+// SIGTERM, SIGINT and SIGHUP (the terminal the program was started from closed)
+// each wake a sleeping loop and are a close request (each in a child process of
 // its own, started afresh: the stop flag stays raised for good, and the signal
-// watcher's thread must be the child's).
+// watcher's thread must be the child's). A hang-up ignored from the start, as
+// under nohup, stays ignored.
 TEST(LoopDeathTest, AStopSignalWakesTheSleeper) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    EXPECT_EXIT(
+        {
+          watchSignals();
+          HeadlessPort sleeper;
+          std::thread([sig] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::raise(sig);
+          }).detach();
+          sleeper.waitForInput();
+          std::_Exit(sleeper.closeRequested() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
   EXPECT_EXIT(
       {
+        std::signal(SIGHUP, SIG_IGN);
         watchSignals();
-        HeadlessPort sleeper;
-        std::thread([] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-          std::raise(SIGTERM);
-        }).detach();
-        sleeper.waitForInput();
-        std::_Exit(sleeper.closeRequested() ? 0 : 1);
+        std::raise(SIGHUP);
+        std::_Exit(HeadlessPort().closeRequested() ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
 }

@@ -64,5 +64,9 @@ void watchSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A hang-up that was ignored when the program started (nohup) stays ignored.
+    struct sigaction hup = {};
+    if (sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN)
+      sigaction(SIGHUP, &sa, nullptr);
   });
 }

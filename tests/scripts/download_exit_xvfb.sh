@@ -1,6 +1,6 @@
 #!/bin/bash
 # The partial archive of a download in progress is removed when the program
-# ends by SIGTERM or SIGINT (handled as the close button is; the fatal path is
+# ends by SIGTERM, SIGINT or SIGHUP (handled as the close button is; the fatal path is
 # Build.TheFatalPathRemovesThePartialArchive). At start, archives of the same
 # naming that a killed run left behind more than a day ago are removed, and
 # newer ones are kept. The fake code host stalls every download after its first
@@ -45,7 +45,7 @@ start() {
   within 200 downloading || fail "no archive in $tmp: $(ls -A "$tmp")"
 }
 
-for sig in TERM INT; do
+for sig in TERM INT HUP; do
   start
   code=0
   kill -"$sig" "$app"
