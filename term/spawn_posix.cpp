@@ -100,7 +100,8 @@ void DefaultSignals() {
 [[noreturn]] void RunChild(const ChildSpec& s, char* const* argv, char* const* envp, int report) {
   report = Lift(report, report);  // it may be 0, 1 or 2 when the parent had those closed
   int in = Lift(s.in, report), out = Lift(s.out, report), err = Lift(s.err, report);
-  if (s.session && (setsid() < 0 || ioctl(in, TIOCSCTTY, 0) < 0)) Fail(report, Stage::kTerminal);
+  if (s.session && (setsid() < 0 || ioctl(s.tty, TIOCSCTTY, 0) < 0))
+    Fail(report, Stage::kTerminal);
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) Fail(report, Stage::kStreams);
   DefaultSignals();
   if (!s.dir.empty() && chdir(s.dir.c_str()) < 0) Fail(report, Stage::kDir);

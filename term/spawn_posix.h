@@ -45,7 +45,8 @@ struct ChildSpec {
   std::vector<std::string> envp;    // its environment, "NAME=value"
   std::string dir;                  // its working folder; empty: ours
   int in = -1, out = -1, err = -1;  // become its standard input, output and error
-  bool session = false;             // a session of its own, with `in` as its terminal
+  bool session = false;             // a session of its own, with `tty` as its terminal
+  int tty = -1;                     // with session: its controlling terminal
 };
 
 // Forks and executes spec. The child starts with every signal at its default

@@ -27,7 +27,9 @@ class Proc {
   // console has stayed empty for half a second after that drain, or five
   // seconds after it while something keeps writing (see Detached).
   virtual long Read(char* buf, size_t n, std::string* err = nullptr) = 0;
-  // Writer: bytes that reach the program as keyboard input. Returns the count or -1.
+  // Writer: bytes that reach the program's console as keyboard input, which a
+  // program reads from the console itself (/dev/tty, CONIN$), not from its
+  // standard input. Returns the count or -1.
   virtual long Write(const char* buf, size_t n) = 0;
   // Blocks until the program has ended and its console is closed, releases both
   // streams and returns the exit code: the system's value, unsigned (a death by
@@ -45,8 +47,11 @@ class Proc {
 // Starts name (found on the search path the way a shell does; folders given
 // relatively on the path are skipped, and a name with a folder part is taken
 // relative to dir) with args in folder dir, in a new console of 250 columns by
-// 50 rows, in a session of its own on POSIX systems. On failure returns null and sets
-// err; a name that is not found fails before any console exists, with
+// 50 rows, in a session of its own on POSIX systems. Its standard output and error
+// are the console; its standard input is empty (the null device), so a program
+// that asks a question reads the end of its input at once instead of waiting for
+// an answer that never comes. On failure returns null and sets err; a name that
+// is not found fails before any console exists, with
 // exec: "NAME": executable file not found in $PATH (%PATH% on Windows).
 std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
                             const std::vector<std::string>& args, std::string& err);

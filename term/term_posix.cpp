@@ -1,6 +1,8 @@
 // The runner on POSIX systems: the program runs in a new pty of 250 columns by
-// 50 rows, in a session of its own with the pty as its controlling terminal.
-// Reader and Writer are both the pty's master side.
+// 50 rows, in a session of its own with the pty as its controlling terminal and
+// its standard output and error; its standard input is the null device. Reader
+// and Writer are both the pty's master side (what is written reaches a program
+// that reads its terminal, /dev/tty, itself).
 //
 // The output ends when every holder of the pty's slave side has closed it. A
 // process that the program started and detached (a daemon in a session of its
@@ -240,6 +242,13 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   if (path.empty()) return nullptr;
   Fd master, slave;
   if (!OpenPty(master, slave, err)) return nullptr;
+  // The program's input is empty: nothing answers its questions, so a read ends
+  // at once instead of waiting for ever. Its output and errors go to the terminal.
+  Fd nothing(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (nothing.get() < 0) {
+    err = SysError("open /dev/null", errno);
+    return nullptr;
+  }
   auto started = std::make_shared<Started>();
   started->mark = NewMark();
   if (!Pipe(started->woken, started->wake, err)) return nullptr;
@@ -250,7 +259,8 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   spec.argv.insert(spec.argv.end(), args.begin(), args.end());
   spec.envp = MarkedEnviron(started->mark);
   spec.dir = dir;
-  spec.in = spec.out = spec.err = slave.get();
+  spec.in = nothing.get();
+  spec.out = spec.err = spec.tty = slave.get();
   spec.session = true;
   pid_t pid = Spawn(spec, err);
   // Only the child may hold the slave side now, so the master reads EIO once

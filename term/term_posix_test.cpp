@@ -31,8 +31,13 @@ Ran RunInPty(const std::vector<std::string>& args, const std::string& dir = "") 
     ADD_FAILURE() << err;
     return {"", UINT64_MAX};
   }
-  std::string out = ReadAll(*p);
-  return {term::Clean(out), p->Wait()};
+  // A program that waits for something that never comes fails the test.
+  auto out = std::async(std::launch::async, [&] { return ReadAll(*p); });
+  if (out.wait_for(60s) != std::future_status::ready) {
+    ADD_FAILURE() << args.back() << ": still running after a minute";
+    term::Kill(p->Pid);
+  }
+  return {term::Clean(out.get()), p->Wait()};
 }
 
 // Whether the process is running: it exists and is not a zombie.
@@ -83,12 +88,20 @@ TEST(Start, ExitCodesAndOutput) {
   }
 }
 
-TEST(Start, RunsInATerminalOf250By50) {
+// Output and errors go to the terminal; the input is the null device, so a
+// question the program asks reads the end of its input at once and the program
+// carries on with its own answer to that.
+TEST(Start, RunsInATerminalOf250By50WithAnEmptyInput) {
   Ran r = RunInPty({"sh", "-c",
-                    "printf '\\033[32mgreen\\033[0m\\n'; stty size; "
-                    "[ -t 0 ] && [ -t 1 ] && [ -t 2 ] && echo all three are the terminal"});
-  EXPECT_EQ(r.out, "green\n50 250\nall three are the terminal\n");
-  EXPECT_EQ(r.code, 0);
+                    "printf '\\033[32mgreen\\033[0m\\n'; stty size </dev/tty; "
+                    "[ -t 1 ] && [ -t 2 ] && echo output and errors are the terminal; "
+                    "[ -t 0 ] || echo \"input is $(readlink /proc/$$/fd/0)\"; "
+                    "printf 'Go on? '; read answer; echo \"read $? <$answer>\"; "
+                    "echo 'Setup stopped: no answer' >&2; exit 9"});
+  EXPECT_EQ(r.out,
+            "green\n50 250\noutput and errors are the terminal\ninput is /dev/null\n"
+            "Go on? read 1 <>\nSetup stopped: no answer\n");
+  EXPECT_EQ(r.code, 9);
 }
 
 // The line ends too arrive as written: no carriage return is put before a line
@@ -111,9 +124,9 @@ TEST(Start, SessionOfItsOwnInTheGivenFolder) {
   EXPECT_EQ(sid, pid) << "the program leads a session of its own";
 }
 
-TEST(Start, WriterReachesTheProgram) {
+TEST(Start, WriterReachesTheProgramThroughItsTerminal) {
   std::string err;
-  auto p = term::Start("", "sh", {"-c", "read line; echo \"got <$line>\""}, err);
+  auto p = term::Start("", "sh", {"-c", "read line </dev/tty; echo \"got <$line>\""}, err);
   ASSERT_TRUE(p) << err;
   ASSERT_EQ(p->Write("typed\n", 6), 6);
   EXPECT_NE(term::Clean(ReadAll(*p)).find("got <typed>\n"), std::string::npos);
@@ -188,7 +201,7 @@ TEST(Start, RelativeSearchPathFoldersAreSkipped) {
 
 TEST(Start, DescriptorsDoNotLeakIntoOtherChildren) {
   std::string err;
-  auto p = term::Start("", "sh", {"-c", "read x"}, err);
+  auto p = term::Start("", "sh", {"-c", "read x </dev/tty"}, err);
   ASSERT_TRUE(p) << err;
   // Another child started while the pty is open holds no side of it.
   term::Command ls("sh", {"-c", "for f in /proc/$$/fd/*; do readlink $f; done; true"});

@@ -70,7 +70,8 @@ TEST_F(Build, AWholeBuild) {
                      ": SIZE in 0s\nDownloading " + assets + " (v2)\nDownloaded " + assets +
                      ": SIZE in 0s\n\n> sh setup.sh --game " + game +
                      " --targets host,web --both=" + game +
-                     ":host,web\n[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
+                     ":host,web\n(the setup's input is empty: the installer answers no questions)\n"
+                     "[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
                      "50%\n60%\n70%\n[3/3] Making launchers\nDone.\n";
   // The sizes of the archives as the build log writes them.
   log = std::regex_replace(log, std::regex(": \\d+(\\.\\d)? k?B in \\d+s\n"), ": SIZE in 0s\n");
@@ -117,6 +118,40 @@ TEST_F(Build, EndingsAndTheirReasons) {
     EXPECT_EQ(lastNote(),
               "setup exit " + c.code + ": " + c.reason + " (its output: " + app->logPath + ")");
   }
+}
+
+// A setup that asks a question reads the end of its input at once (nothing
+// answers it) and fails with its own reason; the build log says so after the
+// command line.
+TEST_F(Build, ASetupThatAsksAQuestionReadsNoAnswer) {
+  serveSetup(
+      "#!/bin/sh\n"
+      "printf 'Overwrite the old build? [y/N] '\n"
+      "read answer || { echo; echo 'Setup stopped: nobody answered the question.'; exit 2; }\n"
+      "echo \"answered <$answer>\"\n");
+  app->build();
+  bool ended = waitFor(
+      [this] {
+        app->Update();
+        return !running();
+      },
+      60s);
+  if (!ended) {  // it waits for an answer: stop it
+    app->cancel();
+    app->awaitKills();
+    runToEnd();
+  }
+  ASSERT_TRUE(ended) << "the setup still waits for an answer";
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_EQ(app->reason, "Nobody answered the question.");
+  EXPECT_EQ(trailerCode(), "2");
+  std::string log = buildLog();
+  EXPECT_NE(log.find("\n> sh setup.sh --game " + game +
+                     " --targets \n(the setup's input is empty: the installer answers no "
+                     "questions)\nOverwrite the old build? [y/N] \nSetup stopped: nobody answered "
+                     "the question.\n\n== exit code 2 after "),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(Build, NothingTickedLeavesTheChoicesEmpty) {

@@ -363,7 +363,8 @@ TEST_F(FaultsFlood, AGigabyteOfOutputInBoundedMemoryAndAWholeLog) {
 
   // The log: its header, each line as the output rules give it (escapes gone,
   // CR and CRLF both a line feed), and the trailer.
-  std::string cmd = "\n> sh setup.sh --game " + game + " --targets \n";
+  std::string cmd = "\n> sh setup.sh --game " + game +
+                    " --targets \n(the setup's input is empty: the installer answers no questions)\n";
   std::ifstream f(app->logPath, std::ios::binary);
   std::string head(4096, '\0');
   f.read(head.data(), std::streamsize(head.size()));

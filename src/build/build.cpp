@@ -40,6 +40,9 @@ namespace {
 
 const char* const firstStep = "Getting the zemblo's source";
 const char* const stoppedMsg = "Stopped. Build again to carry on: finished steps are kept.";
+// After the setup's command line: what the setup finds when it asks a question.
+const char* const emptyInput =
+    "(the setup's input is empty: the installer answers no questions)\n";
 // In the build log when the output ended while something the setup started still
 // held the terminal after the setup's own exit.
 const char* const stillRunning =
@@ -223,7 +226,7 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     setReason(format("This installer has no setup command for %s.", osKey));
     return {};
   }
-  out("\n> " + text::joinWith(args, " ") + "\n", logf);
+  out("\n> " + text::joinWith(args, " ") + "\n" + emptyInput, logf);
   std::string err;
   consoleForSetup();
   std::unique_ptr<term::Proc> proc =
