@@ -30,13 +30,6 @@ class ChildProcess final : public Command::Running {
   Handle process_;
 };
 
-// An inheritable handle on the NUL device.
-Handle OpenNul() {
-  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
-  return Handle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr));
-}
-
 // Starts c with its standard output on out (null: NUL) and its standard input
 // and error on NUL. The process handle, or null and err.
 Handle Launch(const Command& c, HANDLE out, DWORD& pid, std::string& err) {

@@ -1,6 +1,7 @@
 // The runner against the system itself (Windows, or Wine): what a started
 // program sees (its arguments, start-up record, console), how the streams end,
-// typed input, and Kill of a tree whose middle process has already exited.
+// an empty input and typed input, and Kill of a tree whose middle process has
+// already exited.
 // The helper program probe.exe is built beside this test program.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -112,9 +113,30 @@ TEST(Start, StreamsEndAndWaitReleasesThem) {
   EXPECT_EQ(p->Wait(), 0) << "a second Wait gives the same code";
 }
 
-TEST(Start, TypedInputReachesTheProgram) {
+// A question the program asks reads its standard input, NUL: the read ends at
+// once and the program goes on with the answer it had (or fails with its own
+// reason), where it waited for ever.
+TEST(Start, AQuestionReadsNoAnswer) {
   std::string err;
-  auto p = term::Start("", "cmd", {"/v:on", "/c", "set /p v=& echo got [!v!]"}, err);
+  auto p = term::Start(
+      "", "cmd", {"/d", "/v:on", "/c", "set v=none& set /p v=Overwrite? & echo got [!v!]& exit 4"},
+      err);
+  ASSERT_TRUE(p) << err;
+  auto out = std::async(std::launch::async, [&] { return ReadAll(*p); });
+  if (out.wait_for(60s) != std::future_status::ready) {
+    term::Kill(p->Pid);
+    ADD_FAILURE() << "the program still waits for an answer";
+  }
+  std::string shown = term::Clean(out.get());
+  EXPECT_NE(shown.find("Overwrite?"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("got [none]"), std::string::npos) << shown;
+  EXPECT_EQ(p->Wait(), 4);
+}
+
+// Typed input reaches a program that reads the console itself (CON).
+TEST(Start, TypedInputReachesTheProgramThroughItsConsole) {
+  std::string err;
+  auto p = term::Start("", "cmd", {"/v:on", "/c", "set /p v=<CON& echo got [!v!]"}, err);
   ASSERT_TRUE(p) << err;
   auto out = std::async(std::launch::async, [&] { return ReadAll(*p); });
   EXPECT_EQ(p->Write("typed\r\n", 7), 7);

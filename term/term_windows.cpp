@@ -1,6 +1,7 @@
 // The runner on Windows: the program runs in a pseudo console of 250 columns by
-// 50 rows, fed through two anonymous pipes ("conin" and "conout"), and inside a
-// job object so that Kill reaches everything it started, orphans included.
+// 50 rows, fed through two anonymous pipes ("conin" and "conout"), with NUL as
+// its standard input, and inside a job object so that Kill reaches everything
+// it started, orphans included.
 #include "term_windows.h"
 
 #include <algorithm>
@@ -94,6 +95,14 @@ bool OpenConsole(HANDLE input, HANDLE output, PseudoConsole& console, std::strin
   }
   console = PseudoConsole(h);
   return true;
+}
+
+// This process's standard handle `which` when it is a console's (a character
+// device: under Wine GetConsoleMode refuses the handles AllocConsole made, yet
+// they work); null otherwise.
+HANDLE ConsoleHandle(DWORD which) {
+  HANDLE h = GetStdHandle(which);
+  return h && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_CHAR ? h : nullptr;
 }
 
 // What the waiter thread, the Proc and Kill share about one started program.
@@ -206,19 +215,36 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
     return nullptr;
   }
 
+  // The program's standard input is NUL: nothing answers its questions, so a
+  // read ends at once instead of waiting for ever. (Closing the input pipe
+  // instead would not do: a pseudo console whose input breaks ends, and its
+  // programs with it.) It is the only handle the program inherits.
+  Handle nul = OpenNul();
+  if (!nul) {
+    err = SystemMessage(GetLastError());
+    return nullptr;
+  }
+  HANDLE inherited = nul.get();
   // Needed only while the process is created; deleted on every way out.
   AttributeList attrs;
-  if (!attrs.Init(1, err) || !attrs.Set(kPseudoConsoleAttribute, console.get(), sizeof(Hpc), err)) {
+  if (!attrs.Init(2, err) || !attrs.Set(kPseudoConsoleAttribute, console.get(), sizeof(Hpc), err) ||
+      !attrs.Set(PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &inherited, sizeof inherited, err)) {
     return nullptr;
   }
   STARTUPINFOEXW si = {};
   si.StartupInfo.cb = sizeof si;
-  // The three standard handles stay null: Windows then gives a console program
-  // handles on its pseudo console, where without the flag it could inherit
-  // ours (a redirected output would swallow everything it prints). Wine 8
-  // leaves them null, so the program's output is lost; there the flag is left
-  // off, and the program gets console handles when this process has a console.
-  if (!UnderWine()) si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = nul.get();
+  // Output and errors stay null: Windows then gives a console program handles
+  // on its pseudo console, where without the flag it could inherit ours (a
+  // redirected output would swallow everything it prints). Wine 8 leaves null
+  // ones null, and the program's output is lost; there they are this process's
+  // own console handles (consoleForSetup gives it a console), which Wine hands
+  // on as handles on the program's console.
+  if (UnderWine()) {
+    si.StartupInfo.hStdOutput = ConsoleHandle(STD_OUTPUT_HANDLE);
+    si.StartupInfo.hStdError = ConsoleHandle(STD_ERROR_HANDLE);
+  }
   si.lpAttributeList = attrs.get();
 
   std::vector<std::string> line = {path};
@@ -233,7 +259,7 @@ std::unique_ptr<Proc> Start(const std::string& dir, const std::string& name,
   // parent has gone.
   DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, FALSE, flags, nullptr,
+  if (!CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, flags, nullptr,
                       dir.empty() ? nullptr : wdir.c_str(), &si.StartupInfo, &pi)) {
     err = SystemMessage(GetLastError());
     return nullptr;

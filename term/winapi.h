@@ -82,6 +82,9 @@ class AttributeList {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// An inheritable handle on the NUL device, for reading and writing.
+Handle OpenNul();
+
 // True when this process runs under Wine (its ntdll has wine_get_version).
 bool UnderWine();
 

@@ -60,6 +60,12 @@ bool AttributeList::Set(DWORD_PTR attribute, void* value, size_t size, std::stri
   return true;
 }
 
+Handle OpenNul() {
+  SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+  return Handle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr));
+}
+
 bool UnderWine() {
   static const bool wine = [] {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");

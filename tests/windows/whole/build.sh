@@ -4,7 +4,8 @@
 # http and unpacked under a build root whose name is not ASCII (entries with
 # accented, CJK and deep folder names), the assets' folder left alone since it
 # holds a git working copy, the cmd setup run in the pseudo console with the
-# game folder and the targets, its progress lines moving the bar (pictures in
+# game folder and the targets (a question it asks reads the end of its input at
+# once), its progress lines moving the bar (pictures in
 # wine-whole-shots/). Then the build log (header with the Windows folders, the
 # setup's lines in order, trailer), the state file under %APPDATA% with its
 # backslashes escaped, the done screen with one Play button per .cmd launcher
@@ -74,7 +75,9 @@ expected=(
   "Downloading quarnvale/wn-zemblo ($COMMIT)"
   "Downloading quarnvale/wn-assets (v2)"
   "> cmd /d /c tools\\setup.cmd $(winpath "$game") alpha,gamma"
+  "(the setup's input is empty: the installer answers no questions)"
   "[1/3] Checking the game"
+  "Keep the old build? keep=[yes]"  # its question read the end of its input at once
   "[2/3] Compiling the engine"
   "        a tabbed line"  # the console itself moves a tab to its next stop
   "[3/3] Making the launchers"
