@@ -94,7 +94,7 @@ void watchSignals() {
     try {
       std::thread(watchSession).detach();
     } catch (const std::system_error&) {
-      // No thread: the session's end goes unheard, as the window's own answers it.
+      // No thread: the session's end goes unheard and ends the program as before.
     }
   });
 }
