@@ -91,6 +91,8 @@ TEST_F(Build, EndingsAndTheirReasons) {
       {"echo 'Error: Setup stopped:   the game files are incomplete.  '\nexit 3",
        "The game files are incomplete.", "3"},
       {"echo 'Setup stopped: \u00e9crit trop t\u00f4t'\nexit 1", "\u00c9crit trop t\u00f4t", "1"},
+      // No simple upper case for sharp s in UnicodeData: it stays.
+      {"echo 'Setup stopped: \u00dfe fehlt'\nexit 1", "\u00dfe fehlt", "1"},
       {"echo 'Setup stopped:'\nexit 2", "The setup ended with exit code 2.", "2"},
       {"echo 'Setup stopped: first'\necho 'Setup stopped: second'\nexit 1", "Second", "1"},
       {"echo 'Setup stopped: no launchers'\necho more\nexit 0", "No launchers", "0"},
