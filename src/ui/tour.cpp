@@ -101,8 +101,9 @@ void App::shotScene() {
       break;
     case 4:
       scr = scDone;
-      launchers = {paths::join(repoDir(), "Dunmarrow (zemblo).cmd"),
-                   paths::join(repoDir(), "Dunmarrow Deep (zemblo).cmd")};
+      launchersIn = repoDir();
+      launchers = {paths::join(launchersIn, "Dunmarrow (zemblo).cmd"),
+                   paths::join(launchersIn, "Dunmarrow Deep (zemblo).cmd")};
       break;
     case 5:
       scr = scFail;
