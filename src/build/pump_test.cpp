@@ -71,15 +71,15 @@ TEST(Pump, HeldTail) {
       {"x\x1b]0;title\x07y", 0},
       {"x\x1b(B", 0},  // no sequence Clean knows starts there
       {"line\r\x1b(B", 0},
-      {"\x1b]\r", 3},                  // an OSC holding a CR: all of it
-      {"x\x1b]0;a\x1b[1mb", 10},       // and one holding a whole sequence
-      {"x\x1b]a\x07\x1b]b\rc", 5},     // the last OSC, not one that ended
-      {"x\x1b\x1b[0C", 5},             // ESC and what vanished after it
-      {"x\x1b[1\x1b[0", 6},            // what may vanish joins the ESC before it
-      {"x\x1b[1\x1b[2", 3},            // what cannot leaves it as it is
-      {"\r\x1b]t\x07", 5},             // a CR followed by sequences that went
+      {"\x1b]\r", 3},               // an OSC holding a CR: all of it
+      {"x\x1b]0;a\x1b[1mb", 10},    // and one holding a whole sequence
+      {"x\x1b]a\x07\x1b]b\rc", 5},  // the last OSC, not one that ended
+      {"x\x1b\x1b[0C", 5},          // ESC and what vanished after it
+      {"x\x1b[1\x1b[0", 6},         // what may vanish joins the ESC before it
+      {"x\x1b[1\x1b[2", 3},         // what cannot leaves it as it is
+      {"\r\x1b]t\x07", 5},          // a CR followed by sequences that went
       {"\r\x1b[0C", 5},
-      {"\r\x1b[5;1H", 0},              // ... but not by one that became a line feed
+      {"\r\x1b[5;1H", 0},  // ... but not by one that became a line feed
   };
   for (const auto& [s, want] : cases) EXPECT_EQ(heldTail(s), want) << s;
 }

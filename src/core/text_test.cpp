@@ -30,9 +30,9 @@ TEST(Text, UpperCaseIsUnicodeDataSimpleMapping) {
   for (char32_t c = 0; c < want.size(); c++) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;  // surrogates: no UTF-8 form
     if (text::upper(c) == want[c]) continue;
-    if (++wrong <= 10) ADD_FAILURE() << std::hex << "U+" << uint32_t(c) << " gives U+"
-                                     << uint32_t(text::upper(c)) << ", UnicodeData U+"
-                                     << uint32_t(want[c]);
+    if (++wrong <= 10)
+      ADD_FAILURE() << std::hex << "U+" << uint32_t(c) << " gives U+" << uint32_t(text::upper(c))
+                    << ", UnicodeData U+" << uint32_t(want[c]);
   }
   EXPECT_EQ(wrong, 0u);
 }
@@ -45,8 +45,8 @@ TEST(Text, UpperFirstMapsTheFirstCharacterOnly) {
       {"", ""},
       {"the setup ended", "The setup ended"},
       {"\u00e9crit trop t\u00f4t", "\u00c9crit trop t\u00f4t"},
-      {"\u00dfe bleibt", "\u00dfe bleibt"},          // sharp s has no simple upper case
-      {"\u01c6emal", "\u01c4emal"},                  // upper case, not title case
+      {"\u00dfe bleibt", "\u00dfe bleibt"},            // sharp s has no simple upper case
+      {"\u01c6emal", "\u01c4emal"},                    // upper case, not title case
       {"\u0149 apostrophe n", "\u0149 apostrophe n"},  // only a full (two-letter) mapping
       {"\xff not UTF-8", "\xff not UTF-8"},
       {"1 file", "1 file"},

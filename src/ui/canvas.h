@@ -174,8 +174,8 @@ class Canvas {
   std::vector<Cmd> frame_;       // being recorded
   std::vector<Box> boxes_;       // frame_'s bounds, found by flush
   std::vector<uint64_t> cells_;  // per cell: the hash of the commands painted into it
-  std::vector<Rect> damage_;  // of the last painting flush
-  std::vector<Rect> found_;   // found by this flush; kept for its room
+  std::vector<Rect> damage_;     // of the last painting flush
+  std::vector<Rect> found_;      // found by this flush; kept for its room
   std::vector<cairo_glyph_t> glyphs_;  // kept between texts
   bool borrowed_ = false;              // surface_ draws into someone else's pixels
   bool stale_ = true;                  // the image does not show what cells_ says

@@ -168,7 +168,8 @@ std::vector<uint32_t> pngPixels(const std::string& path, int& w) {
     int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
     const uint8_t* d = cairo_image_surface_get_data(s);
     for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++) px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4));
+      for (int x = 0; x < w; x++)
+        px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4));
   }
   cairo_surface_destroy(s);
   return px;
@@ -198,7 +199,8 @@ TEST_F(Loop, TheTourShowsEachPictureAtTheTickItIsTaken) {
     ASSERT_EQ(w, 900) << "picture " << n;
     EXPECT_EQ(port.presentedAt.back(), port.ticks - 1) << "picture " << n << " was not shown";
     size_t differ = 0;
-    for (size_t i = 0; i < picture.size() && i < port.screen.size(); i++) differ += picture[i] != port.screen[i];
+    for (size_t i = 0; i < picture.size() && i < port.screen.size(); i++)
+      differ += picture[i] != port.screen[i];
     EXPECT_EQ(port.screen.size(), picture.size());
     EXPECT_EQ(differ, 0u) << "picture " << n << ": the window shows another frame";
     looked.push_back(n);
