@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "scan.h"
 #include "term.h"
@@ -204,7 +205,197 @@ bool CleanAtOnce(std::string_view s, std::string& out) {
   return true;
 }
 
+constexpr size_t kNone = std::string_view::npos;
+
+// How pass 3 reads the end of a text, left to right: the first sequence the
+// text ends inside (open), the last ESC where none started (failed: the byte
+// it stopped at, and the last byte kept before it), and the last byte kept.
+// Places are those of the original text.
+struct Ending {
+  size_t open = kNone, kept = kNone;
+  struct {
+    size_t at = kNone, stop = kNone, keptBefore = kNone;
+  } failed;
+};
+
+// Pass 3 at the ESC x[i]: the end of the sequence that starts there (match),
+// the byte it stopped at (failed), or neither when x ends inside it (open).
+enum class Seq { match, failed, open };
+Seq PassThree(std::string_view x, size_t i, size_t& end, size_t& stop) {
+  if (i + 1 == x.size()) return Seq::open;
+  switch (x[i + 1]) {
+    case '[': {
+      size_t q = i + 2;
+      while (q < x.size() && (IsDigit(x[q]) || x[q] == ';' || x[q] == '?')) q++;
+      if (q == x.size()) return Seq::open;
+      if (!IsLetter(x[q])) {
+        stop = q;
+        return Seq::failed;
+      }
+      end = q + 1;
+      return Seq::match;
+    }
+    case ']': {
+      size_t bel = x.find(kBel, i + 2);
+      if (bel == kNone) return Seq::open;
+      end = bel + 1;
+      return Seq::match;
+    }
+    case '=':
+    case '>':
+      end = i + 2;
+      return Seq::match;
+  }
+  stop = i + 1;
+  return Seq::failed;
+}
+
+// Reads pass 3 over x from its start; at(i) is where x[i] came from.
+template <class At>
+Ending ReadEnding(std::string_view x, At at) {
+  Ending e;
+  size_t kept = kNone;
+  for (size_t i = 0; i < x.size();) {
+    if (x[i] != kEsc) {
+      kept = i++;
+      continue;
+    }
+    size_t end = 0, stop = 0;
+    Seq r = PassThree(x, i, end, stop);
+    if (r == Seq::open) {
+      e.open = at(i);
+      break;
+    }
+    if (r == Seq::match) {
+      i = end;
+      continue;
+    }
+    e.failed = {at(i), at(stop), kept == kNone ? kNone : at(kept)};
+    kept = i++;
+  }
+  e.kept = kept == kNone ? kNone : at(kept);
+  return e;
+}
+
+// The ending of text with no cursor forward of count 0 in it, read in one pass
+// over the text itself: passes 1 and 2 only replace sequences by bytes that are
+// no ESC, so pass 3 meets every other sequence as it stands. False, with e
+// unspecified, for text that has one.
+bool ReadEndingAtOnce(std::string_view w, Ending& e) {
+  const char* p = w.data();
+  const char* end = p + w.size();
+  size_t kept = kNone;
+  for (size_t i = 0; i < w.size();) {
+    size_t hit = size_t(FirstMarked<false, kEsc, '\r'>(p + i, end) - p);
+    if (hit > i) kept = hit - 1;
+    if (hit == w.size()) break;
+    if (w[hit] == '\r') {
+      kept = hit;
+      i = hit + 1;
+      continue;
+    }
+    Match m = CursorRight(p + hit, end);
+    if (m.end && m.count == 0) return false;
+    if (!m.end) m = ToLineStart(p + hit, end);
+    if (m.end) {  // spaces or a line feed: kept, and no CR
+      kept = hit;
+      i = size_t(m.end - p);
+      continue;
+    }
+    size_t seqEnd = 0, stop = 0;
+    Seq r = PassThree(w, hit, seqEnd, stop);
+    if (r == Seq::open) {
+      e.open = hit;
+      break;
+    }
+    if (r == Seq::match) {
+      i = seqEnd;
+      continue;
+    }
+    e.failed = {hit, stop, kept};
+    kept = hit;
+    i = hit + 1;
+  }
+  e.kept = kept;
+  return true;
+}
+
+// Text after pass 1 or 2, each byte with the place in the original text it
+// came from (a replacement: its sequence's ESC).
+struct Traced {
+  std::string text;
+  std::vector<size_t> from;
+  void put(char c, size_t at) {
+    text += c;
+    from.push_back(at);
+  }
+};
+
+// Pass 1 or 2 over in, keeping track of where each byte came from. The
+// replacement is kept to one byte: only the structure of the text matters here.
+template <class Rule>
+Traced TracedPass(const Traced& in, Rule rule) {
+  Traced out;
+  const char* p = in.text.data();
+  const char* end = p + in.text.size();
+  for (const char* q = p; q < end;) {
+    Match m = *q == kEsc ? rule(q, end) : Match{};
+    size_t i = size_t(q - p);
+    if (!m.end) {
+      out.put(*q++, in.from[i]);
+      continue;
+    }
+    if (m.count > 0) out.put(m.c, in.from[i]);
+    q = m.end;
+  }
+  return out;
+}
+
+// Whether the unfinished text t, all of what is left, may yet become a cursor
+// forward with a count of 0, which leaves nothing: ESC, ESC [, ESC [ 0...
+bool MayVanish(std::string_view t) {
+  if (t.empty() || t[0] != kEsc) return false;
+  if (t.size() == 1) return true;
+  return t[1] == '[' && t.find_first_not_of('0', 2) == kNone;
+}
+
 }  // namespace
+
+size_t UnfinishedTail(std::string_view s, size_t most) {
+  // What went before the last 2 * most bytes is taken as finished: a sequence
+  // longer than most is not held anyway.
+  std::string_view w = s.substr(s.size() > 2 * most ? s.size() - 2 * most : 0);
+  if (w.find(kEsc) == kNone)  // no sequence: only a CR at the end may yet pair
+    return !w.empty() && w.back() == '\r' && most > 0 ? 1 : 0;
+  Ending e;
+  if (!ReadEndingAtOnce(w, e)) {
+    // A cursor forward of count 0 joins what stood on either side of it: passes
+    // 1 and 2 are made first, each byte traced to where it came from. (Their
+    // matches never hold an ESC or a CR past the first byte, so text cut before
+    // an ESC or a CR is cut between whole matches of theirs.)
+    Traced raw;
+    raw.text.assign(w);
+    for (size_t i = 0; i < w.size(); i++) raw.from.push_back(i);
+    const Traced t = TracedPass(TracedPass(raw, CursorRight), ToLineStart);
+    e = ReadEnding(t.text, [&t](size_t i) { return t.from[i]; });
+  }
+  size_t cut = w.size();
+  size_t kept = e.kept;
+  if (e.open != kNone) {
+    cut = e.open;
+    // A sequence the text ends inside that may yet vanish joins what stands
+    // before it to what follows: an ESC that started nothing because of it may
+    // yet start something.
+    if (MayVanish(w.substr(e.open)) && e.failed.stop == e.open) {
+      cut = e.failed.at;
+      kept = e.failed.keptBefore;
+    }
+  }
+  // A CR that stays last may yet pair with a line feed.
+  if (kept != kNone && w[kept] == '\r') cut = kept;
+  size_t held = w.size() - cut;
+  return held <= most ? held : 0;
+}
 
 std::string Clean(std::string_view s) {
   std::string out;

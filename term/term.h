@@ -68,6 +68,12 @@ void Kill(int64_t pid);
 std::string Clean(std::string_view s);
 // The same into out, which keeps its room from call to call.
 void Clean(std::string_view s, std::string& out);
+// How many bytes at the end of s may clean differently once more text follows
+// (an unfinished sequence, a CR that may meet its line feed, and what these may
+// join with): for any more, Clean(s minus that tail) + Clean(tail + more) ==
+// Clean(s + more). 0 when that tail is longer than most bytes, and what stands
+// more than 2 * most bytes from the end counts as finished.
+size_t UnfinishedTail(std::string_view s, size_t most);
 
 // A process description for a system tool. On Windows it starts with its window
 // hidden and no console window of its own.

@@ -92,6 +92,8 @@ TEST_F(Build, EndingsAndTheirReasons) {
       {"echo 'Error: Setup stopped:   the game files are incomplete.  '\nexit 3",
        "The game files are incomplete.", "3"},
       {"echo 'Setup stopped: \u00e9crit trop t\u00f4t'\nexit 1", "\u00c9crit trop t\u00f4t", "1"},
+      // No simple upper case for sharp s in UnicodeData: it stays.
+      {"echo 'Setup stopped: \u00dfe fehlt'\nexit 1", "\u00dfe fehlt", "1"},
       {"echo 'Setup stopped:'\nexit 2", "The setup ended with exit code 2.", "2"},
       {"echo 'Setup stopped: first'\necho 'Setup stopped: second'\nexit 1", "Second", "1"},
       {"echo 'Setup stopped: no launchers'\necho more\nexit 0", "No launchers", "0"},
@@ -283,6 +285,68 @@ TEST_F(Build, ALineFeedInTheBuildRootStaysInsideItsLogEntry) {
   for (std::string line; std::getline(in, line);)
     EXPECT_TRUE(std::regex_match(line, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\S* .*)")))
         << line;
+}
+
+// "Change..." pressed, then the build: the folder dialog answers while the setup
+// runs. The build ends in its own folders (its launchers, "built" recorded with
+// its root); the answer is the next build's root. Twice: with a new root that is
+// empty, and with one that already holds launchers of its own.
+TEST_F(Build, ABuildRootAnsweredDuringTheBuildIsTheNextBuildsRoot) {
+  for (bool holdsLaunchers : {false, true}) {
+    SCOPED_TRACE(holdsLaunchers ? "the new root holds launchers" : "the new root is empty");
+    TempDir bin, sync, other;
+    ScopedEnv env;
+    env.set("PATH", bin.path() + ":/usr/bin:/bin");
+    const std::string newRoot = other / "elsewhere";
+    if (holdsLaunchers) other.write("elsewhere/tq-zemblo/Old (zemblo).sh", "");
+    // The dialog answers once the setup has started; the setup waits for the
+    // answer to be applied, then leaves a launcher (waits are capped at 30 s).
+    bin.write("zenity",
+              "#!/bin/sh\ni=0\nwhile [ ! -e '" + sync / "running" +
+                  "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\necho '" + newRoot +
+                  "'\n",
+              0755);
+    serveSetup("#!/bin/sh\ntouch '" + sync / "running" + "'\ni=0\nwhile [ ! -e '" +
+               sync / "answered" +
+               "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+               "touch 'Play (zemblo).sh'\n");
+    app->st.Root = root;
+    app->chooseRoot();
+    app->build();
+    ASSERT_TRUE(waitFor([this, &newRoot] {
+      app->Update();
+      return app->st.Root == newRoot;
+    })) << "no answer";
+    EXPECT_TRUE(running());
+    EXPECT_EQ(app->scr, scWork);
+    sync.write("answered", "");
+    runToEnd();
+
+    EXPECT_EQ(app->scr, scDone) << app->reason;
+    EXPECT_EQ(app->reason, "");
+    EXPECT_EQ(app->launchers, std::vector<std::string>{repoDir() + "/Play (zemblo).sh"});
+    EXPECT_EQ(app->launchersIn, repoDir());  // what the done screen says and opens
+    EXPECT_EQ(lastNote(), "setup exit 0:  (its output: " + app->logPath + ")");
+    EXPECT_EQ(app->st.Root, newRoot);
+    EXPECT_EQ(app->st.Built, commit);
+    state saved;
+    ASSERT_FALSE(decodeState(slurp(app->stPath), saved));
+    EXPECT_EQ(saved.Root, root);
+    EXPECT_EQ(saved.Built, commit);
+
+    // The next build is built in the new root and saves it.
+    app->build();
+    runToEnd();
+    ASSERT_EQ(app->scr, scDone) << app->reason;
+    const std::string next = paths::join(newRoot, "tq-zemblo");
+    std::vector<std::string> there{next + "/Play (zemblo).sh"};
+    if (holdsLaunchers) there.insert(there.begin(), next + "/Old (zemblo).sh");
+    EXPECT_EQ(app->launchers, there);
+    EXPECT_EQ(app->launchersIn, next);
+    EXPECT_EQ(paths::dir(app->logPath), paths::join(newRoot, "logs"));
+    ASSERT_FALSE(decodeState(slurp(app->stPath), saved));
+    EXPECT_EQ(saved.Root, newRoot);
+  }
 }
 
 TEST_F(Build, NothingHappensWithoutTheGame) {

@@ -86,22 +86,31 @@ std::string App::repoDir() const {
 }
 
 void App::save() {
+  save(st);
+}
+
+void App::save(const state& s) {
   // Written to a new file that then replaces the old one, so a failed write (a full
   // disk, say) never leaves a damaged state file behind.
   paths::mkdirAll(paths::dir(stPath));
   std::string tmp = stPath + ".new";
-  if (paths::writeFile(tmp, encodeState(st), 0644) || paths::replaceFile(tmp, stPath))
+  if (paths::writeFile(tmp, encodeState(s), 0644) || paths::replaceFile(tmp, stPath))
     paths::removeFile(tmp);
 }
 
 void App::findLaunchers() {
+  findLaunchers(repoDir(), m.Play);
+}
+
+void App::findLaunchers(const std::string& dir, const std::string& play) {
   launchers.clear();
+  launchersIn = dir;
 #ifdef _WIN32
   const std::vector<std::string> accepted{".cmd", ".lnk", ".bat"};
 #else
   const std::vector<std::string> accepted{".sh", ".command"};
 #endif
-  for (const std::string& p : wildcard::glob(repoDir(), m.Play)) {
+  for (const std::string& p : wildcard::glob(dir, play)) {
     std::string e = text::lower(paths::ext(p));
     if (std::find(accepted.begin(), accepted.end(), e) != accepted.end()) launchers.push_back(p);
   }

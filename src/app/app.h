@@ -185,6 +185,7 @@ struct App {
 
   std::string logPath;  // the current build log; frame loop only
   std::vector<std::string> launchers;
+  std::string launchersIn;  // the build folder they were looked for in: the done screen's
   std::string shots;
   int shotN = 0;
   long long shotFrame = -1;  // the tick whose picture was taken (one per tick)
@@ -218,7 +219,11 @@ struct App {
   void load(manifest mf);
   std::string repoDir() const;
   void save();
+  void save(const state& s);  // that state in the state file
+  // The launchers of the build folder (repoDir), or of the folder dir for the
+  // play pattern play.
   void findLaunchers();
+  void findLaunchers(const std::string& dir, const std::string& play);
   // Appends an action for the frame loop (any thread) and wakes the loop.
   void post(std::function<void()> fn);
   // Nothing on the screen can change without input: the last frame showed nothing

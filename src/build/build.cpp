@@ -93,12 +93,19 @@ std::vector<std::string> setupCommand(const buildJob& job) {
 }
 
 // The frame loop's part of a build's end: launchers, the screen, the state
-// file, and a build that was pressed while this one was ending.
-void afterBuild(App& a, buildEnd end, const std::string& built) {
-  a.findLaunchers();
+// file, and a build that was pressed while this one was ending. All of it is
+// about the job's folders: a folder dialog that answered during the build has
+// changed App.st for the next build, not where this one built. So the launchers
+// are those of the job's build folder, and the state file records the revision
+// built together with the folders it was built with (the answer reaches the
+// file when the next build starts).
+void afterBuild(App& a, buildEnd end, const buildJob& job) {
+  a.findLaunchers(repoDirOf(job), job.m.Play);
   if (end.ok() && !a.launchers.empty()) {
-    a.st.Built = built;
-    a.save();
+    a.st.Built = job.commit;
+    state built = job.st;
+    built.Built = job.commit;
+    a.save(built);
     a.scr = scDone;
   } else if (end.was != buildEnd::cancelled) {
     a.scr = scFail;
@@ -278,7 +285,7 @@ void App::finish(const buildJob& job, buildEnd end, std::FILE* logf) {
   LogFile log(logf);  // closed before the lock is released
   pid = 0;
   if (job.stop->load()) end = {buildEnd::cancelled, 0};
-  later.push_back([this, end, built = job.commit] { afterBuild(*this, end, built); });
+  later.push_back([this, end, job] { afterBuild(*this, end, job); });
   if (reason.empty()) {
     if (std::optional<std::string> stop = stopText(*this)) reason = text::trim(*stop);
   }

@@ -28,53 +28,6 @@ constexpr std::chrono::milliseconds nap(2);
 // sight) is not held: it goes out as it is.
 constexpr size_t maxHeld = 1024;
 
-enum class Esc { done, open, none };
-
-// Reads the escape sequence at s[i] (an ESC): done with its end in `end`; open
-// when s ends before it does; none when no sequence starts there.
-Esc escapeAt(std::string_view s, size_t i, size_t& end) {
-  if (i + 1 == s.size()) return Esc::open;
-  switch (s[i + 1]) {
-    case '[': {
-      size_t q = i + 2;
-      while (q < s.size() && ((s[q] >= '0' && s[q] <= '9') || s[q] == ';' || s[q] == '?')) q++;
-      if (q == s.size()) return Esc::open;
-      char c = s[q];
-      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return Esc::none;
-      end = q + 1;
-      return Esc::done;
-    }
-    case ']': {
-      size_t bel = s.find('\x07', i + 2);
-      if (bel == std::string_view::npos) return Esc::open;
-      end = bel + 1;
-      return Esc::done;
-    }
-    case '=':
-    case '>':
-      end = i + 2;
-      return Esc::done;
-  }
-  return Esc::none;
-}
-
-// Whether s from i on is nothing but escape sequences, the last possibly open.
-bool onlyEscapes(std::string_view s, size_t i) {
-  while (i < s.size()) {
-    if (s[i] != '\x1b') return false;
-    size_t end = 0;
-    switch (escapeAt(s, i, end)) {
-      case Esc::open:
-        return true;
-      case Esc::none:
-        return false;
-      case Esc::done:
-        i = end;
-    }
-  }
-  return true;
-}
-
 // What the reader thread has read and the sink's thread has not taken yet: a
 // ring that the reader reads into and the sink's thread cleans from in place,
 // so no byte is copied between the two. The reader never waits for the sink's
@@ -152,12 +105,7 @@ class Inbox {
 }  // namespace
 
 size_t heldTail(std::string_view s) {
-  size_t cr = s.rfind('\r');
-  if (cr != std::string_view::npos && onlyEscapes(s, cr + 1)) return s.size() - cr;
-  size_t esc = s.rfind('\x1b');
-  size_t end = 0;
-  if (esc != std::string_view::npos && escapeAt(s, esc, end) == Esc::open) return s.size() - esc;
-  return 0;
+  return term::UnfinishedTail(s, maxHeld);
 }
 
 const std::string& OutputCleaner::add(std::string_view piece) {
@@ -167,7 +115,6 @@ const std::string& OutputCleaner::add(std::string_view piece) {
     s = carry_;
   }
   size_t keep = heldTail(s);
-  if (keep > maxHeld) keep = 0;
   term::Clean(s.substr(0, s.size() - keep), clean_);
   if (s.data() == carry_.data())
     carry_.erase(0, carry_.size() - keep);

@@ -41,6 +41,7 @@ class OutputCleaner {
 void pumpOutput(term::Proc& p, const std::function<void(std::string_view)>& sink,
                 const std::function<void()>& paused = {});
 
-// How many bytes at the end of s are held back: from a carriage return followed
-// only by escape sequences, or from an escape sequence that s ends inside.
+// How many bytes at the end of s are held back: the tail whose cleaning may
+// still change with what follows (term::UnfinishedTail), unless it is longer than
+// an unfinished sequence is ever held.
 size_t heldTail(std::string_view s);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -69,6 +71,15 @@ TEST(Pump, HeldTail) {
       {"x\x1b]0;title\x07y", 0},
       {"x\x1b(B", 0},  // no sequence Clean knows starts there
       {"line\r\x1b(B", 0},
+      {"\x1b]\r", 3},               // an OSC holding a CR: all of it
+      {"x\x1b]0;a\x1b[1mb", 10},    // and one holding a whole sequence
+      {"x\x1b]a\x07\x1b]b\rc", 5},  // the last OSC, not one that ended
+      {"x\x1b\x1b[0C", 5},          // ESC and what vanished after it
+      {"x\x1b[1\x1b[0", 6},         // what may vanish joins the ESC before it
+      {"x\x1b[1\x1b[2", 3},         // what cannot leaves it as it is
+      {"\r\x1b]t\x07", 5},          // a CR followed by sequences that went
+      {"\r\x1b[0C", 5},
+      {"\r\x1b[5;1H", 0},  // ... but not by one that became a line feed
   };
   for (const auto& [s, want] : cases) EXPECT_EQ(heldTail(s), want) << s;
 }
@@ -79,6 +90,82 @@ TEST(Pump, PiecesSplitInsideCrLfOrEscapesCleanAsOne) {
   EXPECT_EQ(pump({"\x1b[1;3", "2mgreen\x1b[0", "m\n"}), (std::vector<std::string>{"green", "\n"}));
   // A carriage return that ends the output is passed on when the output ends.
   EXPECT_EQ(pump({"50%\r60%\r"}), (std::vector<std::string>{"50%\r60%", "\r"}));
+}
+
+// What the cleaner passes on in all when the stream arrives in these pieces.
+std::string cleanedInPieces(std::string_view s, const std::vector<size_t>& cuts) {
+  OutputCleaner c;
+  std::string all;
+  size_t from = 0;
+  for (size_t cut : cuts) {
+    all += c.add(s.substr(from, cut - from));
+    from = cut;
+  }
+  all += c.add(s.substr(from));
+  return all + c.end();
+}
+
+// Cut anywhere, in two or in three, a stream cleans as it does whole: what an
+// unfinished sequence may yet become is carried, whatever it holds (an OSC with
+// a CR or an ESC inside), and so is what it may join with once a cursor forward
+// of count 0 vanishes from between them.
+TEST(Pump, EveryCutCleansAsTheWholeStream) {
+  const std::string longLine = std::string(3000, 'x') + "\x1b[1;32mgreen\x1b[0m\r\x1b]0;t\r\x1b" +
+                               "x\x07" + std::string(100, 'y') + "\r\x1b[K\r\n";
+  const std::string streams[] = {
+      longLine,
+      "\x1b]\r\x07",  // an OSC holding a CR, cut after the CR: nothing at all
+      "\x1b]0;ti\x1b" "tle\x07" "after\r\n",
+      "\x1b]0;a\r\nb\x1b[1mc\x07text\r\n",
+      "x\x1b\x1b[0C[1mgreen\r\n",  // ESC [1m once the count-0 forward is gone
+      "50%\x1b\x1b[0C]0;title\x07\r\n",
+      "\x1b[5;1\x1b[0CH\x1b[0\x1b[00CCrow",
+      "\x1b\x1b[0C\x1b[0C[2J",
+      "line\r\x1b[K\r\n50%\r60%\r70%\r\n",
+      "a\r\x1b[0C\nb\r\x1b]t\x07\nc\r\x1b[12;1H",
+      "\x1b[1;32mgreen\x1b[0m \x1b[3Cx\x1b[Cy\x1b[0Cz\r\n",
+      "\x1b=\x1b>keypad \x1b(B\x1b\r\x1b[?25l\r\r\n",
+      "caf\u00e9\x1b]\x07\u00fc\x1b[",
+  };
+  for (const std::string& s : streams) {
+    const std::string want = term::Clean(s);
+    for (size_t i = 0; i <= s.size(); i++) {
+      EXPECT_EQ(cleanedInPieces(s, {i}), want) << testing::PrintToString(s) << " cut at " << i;
+      for (size_t j = i; j <= s.size() && s.size() < 100; j++)
+        ASSERT_EQ(cleanedInPieces(s, {i, j}), want)
+            << testing::PrintToString(s) << " cut at " << i << " and " << j;
+    }
+  }
+}
+
+// The same for every text of up to five bytes from the bytes that matter to the
+// escape patterns, cut anywhere, and for longer random texts cut in up to four.
+TEST(Pump, EveryCutOfEveryShortTextCleansAsTheWhole) {
+  const std::string bytes = "\x1b[]01;CH\x07\r\nx";
+  std::string s;
+  std::function<void(size_t)> each = [&](size_t left) {
+    const std::string want = term::Clean(s);
+    for (size_t i = 1; i < s.size(); i++)
+      ASSERT_EQ(cleanedInPieces(s, {i}), want) << testing::PrintToString(s) << " cut at " << i;
+    if (left == 0) return;
+    for (char b : bytes) {
+      s.push_back(b);
+      each(left - 1);
+      s.pop_back();
+      if (HasFatalFailure()) return;
+    }
+  };
+  each(5);
+  std::mt19937 rng(32);
+  for (int n = 0; n < 100000; n++) {
+    s.clear();
+    for (size_t k = 6 + rng() % 12; k > 0; k--) s.push_back(bytes[rng() % bytes.size()]);
+    std::vector<size_t> cuts;
+    for (size_t k = rng() % 4; k > 0; k--) cuts.push_back(rng() % (s.size() + 1));
+    std::sort(cuts.begin(), cuts.end());
+    ASSERT_EQ(cleanedInPieces(s, cuts), term::Clean(s))
+        << testing::PrintToString(s) << " cut at " << testing::PrintToString(cuts);
+  }
 }
 
 TEST(Pump, AnUnendedCommandIsNotHeldForever) {

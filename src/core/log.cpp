@@ -25,7 +25,10 @@ std::string format(const char* fmt, ...) {
 
 namespace {
 
-// s with its control characters escaped; line feeds too unless keepLines.
+// s with its control characters, line and paragraph separators and backslashes
+// escaped; line feeds too unless keepLines. The backslash is doubled, so the
+// backslash of a path such as C:\new is never taken for an escape's (a line
+// feed is written \n, that path C:\\new).
 std::string escapeControls(std::string_view s, bool keepLines) {
   static const char hex[] = "0123456789abcdef";
   std::string r;
@@ -34,6 +37,8 @@ std::string escapeControls(std::string_view s, bool keepLines) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '\n' && keepLines) {
       r += '\n';
+    } else if (c == '\\') {
+      r += "\\\\";
     } else if (c == '\n') {
       r += "\\n";
     } else if (c == '\r') {
@@ -50,6 +55,12 @@ std::string escapeControls(std::string_view s, bool keepLines) {
       r += "\\u00";
       r += hex[d >> 4];
       r += hex[d & 15];
+    } else if (c == 0xe2 && s.substr(i + 1, 2) == "\x80\xa8") {
+      r += "\\u2028";  // line separator
+      i += 2;
+    } else if (c == 0xe2 && s.substr(i + 1, 2) == "\x80\xa9") {
+      r += "\\u2029";  // paragraph separator
+      i += 2;
     } else {
       r += char(c);
     }

@@ -11,8 +11,10 @@
 
 // A value filled into a launcher-log entry, as text. Texts have their control
 // characters escaped (a line feed as \n, a carriage return as \r, a tab as \t,
-// the others as \xHH or \u0085), so that whatever a path or an error holds the
-// entry stays on one line; numbers are written in decimal.
+// the others as \xHH or \u0085), the line and paragraph separators as \u2028
+// and \u2029, and a backslash doubled (\\), so that whatever a path or an error
+// holds the entry stays on one line and reads back unambiguously; numbers are
+// written in decimal.
 class LogValue {
  public:
   LogValue(std::string_view s);

@@ -35,7 +35,13 @@ TEST(LogEntries, ValuesAreEscapedSoEachEntryStaysOneLine) {
       {"cr\r and tab\t", "cr\\r and tab\\t"},
       {"nul\0bell\a esc\x1b del\x7f"s, "nul\\x00bell\\x07 esc\\x1b del\\x7f"},
       {"next line\u0085 csi\u009b", "next line\\u0085 csi\\u009b"},
-      {"caf\u00e9 \u2014 \\n stays", "caf\u00e9 \u2014 \\n stays"},
+      {"caf\u00e9 \u2014 stays", "caf\u00e9 \u2014 stays"},
+      // A backslash is doubled: a path's own backslash is never read as an escape.
+      {R"(C:\Users\nina)", R"(C:\\Users\\nina)"},
+      {"C:\\Users\nnina", R"(C:\\Users\nnina)"},  // the same with a line feed: told apart
+      {R"(\\server\share\n)", R"(\\\\server\\share\\n)"},
+      {"line\u2028separator para\u2029graph", "line\\u2028separator para\\u2029graph"},
+      {"\u2027 \u202a stay", "\u2027 \u202a stay"},
       {Error::make("open /x\ny: No such file"), "open /x\\ny: No such file"},
       {-2, "-2"},
       {0xC0000005ULL, "3221225477"},

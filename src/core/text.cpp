@@ -52,13 +52,21 @@ std::string lower(std::string_view s) {
   return r;
 }
 
+char32_t upper(char32_t c) {
+  // utf8proc maps U+00DF to the capital sharp s U+1E9E, which UnicodeData gives
+  // no simple upper-case mapping: ß has none and stays. Every other character
+  // is mapped as UnicodeData says.
+  if (c == 0xDF) return c;
+  return char32_t(utf8proc_toupper(utf8proc_int32_t(c)));
+}
+
 std::string upperFirst(std::string_view s) {
   if (s.empty()) return "";
   size_t n = 0;
   char32_t c = decode(s, 0, n);
   if (c == 0xFFFD && n == 1) return std::string(s);
   std::string r;
-  encode(char32_t(utf8proc_toupper(utf8proc_int32_t(c))), r);
+  encode(upper(c), r);
   r.append(s.substr(n));
   return r;
 }

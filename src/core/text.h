@@ -18,7 +18,9 @@ std::u32string codepoints(std::string_view s);
 
 // Unicode lower-case mapping of every character.
 std::string lower(std::string_view s);
-// The first character in upper case (Unicode simple case mapping), the rest unchanged.
+// The simple upper-case mapping of UnicodeData: c itself when it has none.
+char32_t upper(char32_t c);
+// The first character in upper case (upper), the rest unchanged.
 std::string upperFirst(std::string_view s);
 // Whether two texts are equal without regard to letter case (simple case folding).
 bool equalFold(std::string_view a, std::string_view b);

@@ -8,9 +8,17 @@
 
 namespace {
 
+// Matched byte by byte (Latin-1): a value may hold any byte but a double quote,
+// bytes that are not UTF-8 included, and is kept as it is.
+RE2::Options bytewise() {
+  RE2::Options o;
+  o.set_encoding(RE2::Options::EncodingLatin1);
+  return o;
+}
+
 // A "path" key of libraryfolders.vdf and its quoted value. Built during static
 // initialisation, before main and so before any thread starts; only read after.
-const RE2 vdfPath(R"re("path"\s+"([^"]+)")re");
+const RE2 vdfPath(R"re("path"\s+"([^"]+)")re", bytewise());
 
 // Registry values that may name the Steam root, tried before the system's own
 // candidates.

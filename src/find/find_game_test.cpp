@@ -40,6 +40,12 @@ TEST(VdfLibraries, PathKeysAnywhereInFileOrder) {
       {R"("path" "\\\\server\\share" "path" "a\\\b")", {R"(\\server\share)", R"(a\\b)"}},
       {R"("path""/glued" "path" "" "PATH" "/upper" "path" "unclosed)", {}},
       {"\"path\"\v\"/vertical-tab\"", {}},
+      // Any byte but a double quote, kept as it is: UTF-8, Latin-1, bytes of neither.
+      {"\"path\" \"/Spiele/Gr\u00f6\u00dfe\" \"path\" \"/m\xe9" "dia\xff\\\\x\"",
+       {"/Spiele/Gr\u00f6\u00dfe", "/m\xe9" "dia\xff\\x"}},
+      {"\"path\" \"\x80\" \"path\" \"/after\"", {"\x80", "/after"}},
+      // Only ASCII white space separates: not Latin-1's no-break space or next line.
+      {"\"path\"\xa0\"/nbsp\" \"path\"\x85\"/nel\"", {}},
       {"", {}},
   };
   for (auto& c : cases) EXPECT_EQ(vdfLibraries(c.vdf), c.want) << c.vdf;
@@ -207,15 +213,17 @@ TEST(SteamLibraries, RootsInOrderEachFollowedByItsLibraries) {
 TEST(FindGame, FindsTheGameInTheHomeSteamLibraries) {
   IsolatedHome h;
   TempDir libs;
+  // The second library's name is Latin-1, not UTF-8: its bytes are the folder's.
+  const std::string two = "two-d\xe9j\xe0";
   h.dir.write("home/.steam/steam/steamapps/libraryfolders.vdf",
               "\"libraryfolders\" { \"1\" { \"path\" \"" + libs.path() + "/one\" } \"2\" { " +
-                  "\"path\" \"" + libs.path() + "/two\" } }");
-  libs.write("two/steamapps/common/Thing/thing.exe", "");
+                  "\"path\" \"" + libs.path() + "/" + two + "\" } }");
+  libs.write(two + "/steamapps/common/Thing/thing.exe", "");
   // A later root holds the game too; the first root's libraries come first.
   h.dir.write("home/.local/share/Steam/steamapps/common/Thing/thing.exe", "");
 
   auto [dir, how] = game({R"(HKCU\Software\Thing\InstallDir)"}, "Thing").findGame();
-  EXPECT_EQ(dir, libs / "two/steamapps/common/Thing");
+  EXPECT_EQ(dir, libs / two + "/steamapps/common/Thing");
   EXPECT_EQ(how, "Found in your Steam library");
 
   // The game straight in a root's common folder is not found without a Steam name.

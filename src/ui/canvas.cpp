@@ -361,9 +361,9 @@ void Canvas::findDamage(bool all) {
         cell = mix(cell, h);
       }
   }
-  damage_.clear();
+  found_.clear();
   if (all || cells.size() != cells_.size()) {
-    damage_.push_back(Rect{0, 0, w_, h_});
+    found_.push_back(Rect{0, 0, w_, h_});
   } else {
     // Runs of changed cells along each row; a run that continues the one above it
     // (same columns) grows that rectangle down.
@@ -383,21 +383,21 @@ void Canvas::findDamage(bool all) {
         Rect r{x0 * cellSize, y * cellSize, std::min(x, cols) * cellSize - x0 * cellSize, cellSize};
         bool grown = false;
         for (size_t k : open) {
-          if (damage_[k].x == r.x && damage_[k].w == r.w) {
-            damage_[k].h += cellSize;
+          if (found_[k].x == r.x && found_[k].w == r.w) {
+            found_[k].h += cellSize;
             now.push_back(k);
             grown = true;
             break;
           }
         }
         if (!grown) {
-          now.push_back(damage_.size());
-          damage_.push_back(r);
+          now.push_back(found_.size());
+          found_.push_back(r);
         }
       }
       open = std::move(now);
     }
-    for (Rect& r : damage_) {  // the last column and row may be cut by the image's edge
+    for (Rect& r : found_) {  // the last column and row may be cut by the image's edge
       r.w = std::min(r.w, w_ - r.x);
       r.h = std::min(r.h, h_ - r.y);
     }
@@ -408,7 +408,10 @@ void Canvas::findDamage(bool all) {
 bool Canvas::flush(bool force) {
   findDamage(force || stale_);
   stale_ = false;
-  if (damage_.empty()) return false;
+  // Nothing to paint: damage() still names what the last painting flush painted,
+  // for a window that has yet to show it.
+  if (found_.empty()) return false;
+  damage_.swap(found_);
   const bool whole = damage_.size() == 1 && damage_[0] == Rect{0, 0, w_, h_};
   for (const Rect& r : damage_) {
     cairo_save(cr_);

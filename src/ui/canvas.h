@@ -130,7 +130,8 @@ class Canvas {
   // Rasterises what changed in the recorded frame since the last flush (all of it
   // when force is set or the image is new). Returns whether it painted.
   bool flush(bool force = false);
-  // The device-pixel rectangles the last painting flush painted, none overlapping.
+  // The device-pixel rectangles the last painting flush painted, none overlapping
+  // (a flush that paints nothing leaves them).
   struct Rect {
     int x, y, w, h;
     bool operator==(const Rect&) const = default;
@@ -161,7 +162,7 @@ class Canvas {
   };
   Box bounds(const Cmd& c) const;
   // Hashes the frame's commands into the cells they reach; the cells that changed
-  // become damage_ (merged into rectangles).
+  // become found_ (merged into rectangles).
   void findDamage(bool all);
   void paint(const Cmd& c);
   void paintText(const Cmd& c);
@@ -173,7 +174,8 @@ class Canvas {
   std::vector<Cmd> frame_;       // being recorded
   std::vector<Box> boxes_;       // frame_'s bounds, found by flush
   std::vector<uint64_t> cells_;  // per cell: the hash of the commands painted into it
-  std::vector<Rect> damage_;
+  std::vector<Rect> damage_;     // of the last painting flush
+  std::vector<Rect> found_;      // found by this flush; kept for its room
   std::vector<cairo_glyph_t> glyphs_;  // kept between texts
   bool borrowed_ = false;              // surface_ draws into someone else's pixels
   bool stale_ = true;                  // the image does not show what cells_ says

@@ -6,7 +6,9 @@
 
 void App::drawDone(Canvas& dst) {
   text(dst, "Ready to play", 36, 120, 24, bold, ink);
-  text(dst, fit("Built in " + repoDir(), 14, regular, 828), 36, 156, 14, regular, dim);
+  // The folder the launchers are in: the last build's, also when a folder dialog
+  // answered during that build and the next one goes elsewhere.
+  text(dst, fit("Built in " + launchersIn, 14, regular, 828), 36, 156, 14, regular, dim);
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
     hit* h = button(dst, 36, 196 + 72 * double(i), 420, 58, playLabel(p), true, true,
@@ -16,7 +18,7 @@ void App::drawDone(Canvas& dst) {
   button(dst, 614, 196, 250, 42, "Add shortcuts to the desktop", false, true,
          [this] { desktop(); });
   button(dst, 614, 250, 250, 42, "Open the build folder", false, true,
-         [dir = repoDir()] { open(dir); });
+         [dir = launchersIn] { open(dir); });
   bool newer = !st.Built.empty() && st.Built != commit;
   button(dst, 614, 304, 250, 42, newer ? "Update to this version" : "Rebuild", false, true,
          [this] { scr = scStart; });

@@ -1,8 +1,11 @@
 // The screenshot tour (-shots): every screen with sample data, one picture per
 // scene, then the end. Scene n is set at tick 8n + 1 and pictured at tick 8n + 7.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "app/app.h"
 #include "core/outfile.h"
@@ -69,9 +72,22 @@ std::string fakeSteamGame(const manifest& m) {
   return dir;
 }
 
+// With ZEMBLO_TOUR_SHOWN naming a file (the window test's hook), the tour stops
+// once a picture's frame is on the screen: it writes the picture's number into
+// that file and goes on when the file is gone (after a minute at most).
+void letTheWindowBeSeen(int picture) {
+  const char* file = std::getenv("ZEMBLO_TOUR_SHOWN");
+  if (!file || !*file) return;
+  if (paths::writeFile(file, std::to_string(picture), 0644)) return;
+  for (int i = 0; i < 6000 && paths::fileExists(file); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 }  // namespace
 
 void App::shotScene() {
+  // The last tick took a picture: its frame is what the window shows now.
+  if (shotFrame == frame - 1) letTheWindowBeSeen(shotN - 1);
   if (frame % 8 != 1) return;
   if (scr == scPick) {
     quitting = shotN > 0;
@@ -101,8 +117,9 @@ void App::shotScene() {
       break;
     case 4:
       scr = scDone;
-      launchers = {paths::join(repoDir(), "Dunmarrow (zemblo).cmd"),
-                   paths::join(repoDir(), "Dunmarrow Deep (zemblo).cmd")};
+      launchersIn = repoDir();
+      launchers = {paths::join(launchersIn, "Dunmarrow (zemblo).cmd"),
+                   paths::join(launchersIn, "Dunmarrow Deep (zemblo).cmd")};
       break;
     case 5:
       scr = scFail;

@@ -31,8 +31,12 @@ void runTicks(App& app, Port& port) {
     port.bind(canvas, w, h);
     if (!app.Update()) return;
     port.endTick();
+    uint64_t paints = canvas.paints();
     app.Draw(canvas);
-    bool painted = canvas.flush();
+    canvas.flush();
+    // Draw may have painted the frame itself (the tour paints each picture whole
+    // before it saves it): what was painted in this tick is shown, either way.
+    bool painted = canvas.paints() != paints;
     if (painted) port.present(canvas);
     // Keep the schedule: a tick that ran long (a picture saved, a folder read) is
     // made up by the next ones; after a long stall (a suspended machine, a debugger)

@@ -20,7 +20,8 @@ struct Port : Host {
   virtual void waitForInput() = 0;
   // Points the canvas at the image the frame is painted into, w by h pixels.
   virtual void bind(Canvas& c, int w, int h);
-  // Shows what the canvas painted (called only when it painted): its damage.
+  // Shows what the canvas painted in this tick (called only when it painted): its
+  // damage, the rectangles of its last painting flush.
   virtual void present(const Canvas& c) = 0;
   // The tick's input has been used: forget the clicks.
   virtual void endTick() = 0;

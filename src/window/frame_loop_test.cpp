@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <thread>
 
 #include "core/wake.h"
+#include "test_env.h"
 #include "ui/canvas.h"
 #include "ui_faces.h"
 
@@ -135,6 +138,76 @@ TEST_F(Loop, KeepsTickingWhileSomethingMovesOrATaskRuns) {
   a.host = &p;
   runTicks(a, p);
   EXPECT_GT(p.sleeps, 0);  // the task has ended
+}
+
+// A window stand-in that keeps what it was shown: each present copies the
+// canvas's damage onto its screen.
+struct ScreenPort : RecordingPort {
+  std::vector<uint32_t> screen;
+  int w = 0;
+  void present(const Canvas& c) override {
+    RecordingPort::present(c);
+    if (c.width() != w || screen.size() != size_t(c.width()) * size_t(c.height())) {
+      w = c.width();
+      screen.assign(size_t(c.width()) * size_t(c.height()), 0);
+    }
+    for (const Canvas::Rect& r : c.damage())
+      for (int y = r.y; y < r.y + r.h; y++)
+        std::memcpy(&screen[size_t(y) * size_t(w) + size_t(r.x)],
+                    c.data() + size_t(y) * size_t(c.stride()) + size_t(r.x) * 4, size_t(r.w) * 4);
+  }
+};
+
+// The pixels of a PNG file, as the canvas holds them (every pixel is opaque).
+std::vector<uint32_t> pngPixels(const std::string& path, int& w) {
+  std::vector<uint32_t> px;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  w = 0;
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+    w = cairo_image_surface_get_width(s);
+    int h = cairo_image_surface_get_height(s), stride = cairo_image_surface_get_stride(s);
+    const uint8_t* d = cairo_image_surface_get_data(s);
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        px.push_back(*reinterpret_cast<const uint32_t*>(d + y * stride + x * 4));
+  }
+  cairo_surface_destroy(s);
+  return px;
+}
+
+// The tour run with a window: at the end of each picture's tick the window shows
+// the picture. (The tour paints the frame whole itself before it saves it; that
+// painting is presented too, so the window never keeps the tick before's frame,
+// which differs on the progress screens, where the bar's highlight moves.)
+TEST_F(Loop, TheTourShowsEachPictureAtTheTickItIsTaken) {
+  IsolatedHome h;  // scene 0's Steam library goes to its temporary folder
+  TempDir shots;
+  a.m.Repo = "quarnvale/loop-zemblo";
+  a.m.Game = {};
+  a.m.Game.Name = "Loop Game";
+  a.m.Game.Files = {"loop.exe"};
+  a.m.Game.Steam = "Loop Game";
+  a.m.Choices = {{"a", "Alpha", ""}, {"b", "Beta", ""}};
+  a.shots = shots.path();
+  ScreenPort port;
+  port.closeAfter = 200;
+  std::vector<int> looked;
+  port.onTick = [&](int) {
+    if (a.shotFrame != a.frame) return;  // no picture in this tick
+    int n = a.shotN - 1, w = 0;
+    std::vector<uint32_t> picture = pngPixels(shots / ("screen-" + std::to_string(n) + ".png"), w);
+    ASSERT_EQ(w, 900) << "picture " << n;
+    EXPECT_EQ(port.presentedAt.back(), port.ticks - 1) << "picture " << n << " was not shown";
+    size_t differ = 0;
+    for (size_t i = 0; i < picture.size() && i < port.screen.size(); i++)
+      differ += picture[i] != port.screen[i];
+    EXPECT_EQ(port.screen.size(), picture.size());
+    EXPECT_EQ(differ, 0u) << "picture " << n << ": the window shows another frame";
+    looked.push_back(n);
+  };
+  a.host = &port;
+  runTicks(a, port);
+  EXPECT_EQ(looked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 // A sleeping window stand-in wakes for an action queued on another thread, and

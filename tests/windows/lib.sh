@@ -23,6 +23,8 @@ TITLE="Lanterns of Oszmar ${DASH} zemblo installer"
 
 # The Windows form of an absolute path: Wine's drive Z: is the root folder.
 winpath() { echo "Z:${1//\//\\}"; }
+# A text as the launcher log writes it: each backslash doubled.
+logged() { printf '%s' "${1//\\/\\\\}"; }
 
 # %APPDATA%\zemblo-launcher of the prefix's user, emptied for each script: the
 # launcher log and the state files.

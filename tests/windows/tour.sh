@@ -23,7 +23,7 @@ code=0
 timeout 240 "$wine" "$(winpath "$folder/zemblo-installer.exe")" -shots "$(winpath "$shots")" \
   2>"$work/tour.err" || code=$?
 [ $code = 0 ] || fail "the tour ended with exit code $code"
-grep -qF "start $(winpath "$folder/zemblo-installer.exe") dev" "$launcher_log" ||
+grep -qF "start $(logged "$(winpath "$folder/zemblo-installer.exe")") dev" "$launcher_log" ||
   fail "the start line lacks the program path"
 
 # Rectangles (x,y,w,h) of the texts that differ by system: on the start screen

@@ -53,8 +53,9 @@ setup_line() {
   within "${2:-200}" has_ends "$1" || fail "no setup line $1 in the launcher log"
   grep "setup exit" "$launcher_log" | sed -n "$1p"
 }
-# The build log named in a launcher-log line.
-log_of() { sed -n 's/.*(its output: \(.*\))$/\1/p' <<<"$1"; }
+# The build log named in a launcher-log line (whose values have each backslash
+# doubled).
+log_of() { sed -n 's/.*(its output: \(.*\))$/\1/p' <<<"$1" | sed 's/\\\\/\\/g'; }
 
 # Starts Xvfb on a display of its own choosing; sets DISPLAY.
 . "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
