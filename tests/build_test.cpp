@@ -371,7 +371,7 @@ const std::string waitingSetup =
 TEST_F(Build, CancelDuringTheSetup) {
   serveSetup(waitingSetup);
   app->build();
-  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  ASSERT_TRUE(waitForLine("Waiting"));
   long setupPid = std::stol(slurp(repoDir() + "/setup.pid"));
   long childPid = std::stol(slurp(repoDir() + "/child.pid"));
 
@@ -388,6 +388,37 @@ TEST_F(Build, CancelDuringTheSetup) {
   EXPECT_EQ(app->reason, "The setup ended with exit code -2.");
   EXPECT_EQ(lastNote(),
             "setup exit -2: The setup ended with exit code -2. (its output: " + app->logPath + ")");
+}
+
+// A setup's line that comes while a frame holds the lock, after which the setup
+// falls silent, waits in the backlog: no later piece takes it in, the next tick
+// does.
+TEST_F(Build, ALineThatFindsTheLockTakenShowsOnTheNextTick) {
+  serveSetup(
+      "#!/bin/sh\n"
+      "while [ ! -f go ]; do sleep 0.05; done\n"
+      "echo '[1/2] Waiting'\n"
+      "sleep 120 &\n"
+      "wait\n");
+  app->build();
+  ASSERT_TRUE(waitFor([this] {
+    std::lock_guard<std::mutex> l(app->mu);
+    return app->pid != 0;
+  }));
+  {
+    std::lock_guard<std::mutex> frame(app->mu);
+    paths::writeFile(repoDir() + "/go", "", 0644);
+    ASSERT_TRUE(waitFor([this] {
+      std::lock_guard<std::mutex> l(app->backlogMu);
+      return app->backlog.find("Waiting") != std::string::npos;
+    }));
+  }
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(linesHave("Waiting"));
+  EXPECT_TRUE(waitForLine("Waiting"));
+  app->cancel();
+  app->awaitKills();
+  runToEnd();
 }
 
 // A flood of output is written to the build log in large pieces; once the setup
@@ -458,7 +489,7 @@ TEST_F(Build, ABuildPressedWhileACancelledOneEndsStartsAfterIt) {
   // The first run waits; any later run finishes with a launcher.
   serveSetup("[ -f first ] && { touch 'Go (zemblo).sh'; exit 0; }\ntouch first\n" + waitingSetup);
   app->build();
-  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  ASSERT_TRUE(waitForLine("Waiting"));
   app->cancel();
   app->build();  // the cancelled task has not ended yet
   EXPECT_EQ(app->scr, scStart);
@@ -608,7 +639,7 @@ TEST_F(Build, CancelLeavesTheKillToAnotherThreadAndTheFrameLoopGoesOn) {
   serveSetup(stubbornSetup);
   SlowKill slow(*app);
   app->build();
-  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  ASSERT_TRUE(waitForLine("Waiting"));
   app->cancel();
   EXPECT_EQ(app->scr, scStart);  // at once
   EXPECT_EQ(app->msg, "Stopped. Build again to carry on: finished steps are kept.");
@@ -627,7 +658,7 @@ TEST_F(Build, ClosingEndsTheLoopAtOnceAndTheKillIsAwaited) {
   SlowKill slow(*app);
   TestHost window;
   app->build();
-  ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+  ASSERT_TRUE(waitForLine("Waiting"));
   app->host = &window;
   window.close = true;
   EXPECT_FALSE(app->Update());

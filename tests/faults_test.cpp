@@ -280,7 +280,7 @@ TEST_F(Faults, CancelOrCloseEndsAHundredProcessesHoweverTheyLeft) {
   for (bool close : {false, true}) {
     SCOPED_TRACE(close ? "closed" : "cancelled");
     app->build();
-    ASSERT_TRUE(waitFor([this] { return linesHave("Waiting"); }));
+    ASSERT_TRUE(waitForLine("Waiting"));
     std::vector<long> pids;
     std::istringstream in(slurp(repoDir() + "/pids"));
     for (long p; in >> p;) pids.push_back(p);

@@ -19,6 +19,7 @@
 #include "window/frame_loop.h"
 #include "window/nav_input.h"
 #include "window/window_desktop.h"
+#include "window/window_failure.h"
 #include "window/window_scale.h"
 #include "window/window_title.h"
 
@@ -94,7 +95,7 @@ Error WindowPort::open(const std::string& title) {
   // when it appears.
   win_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, LW, LH,
                               SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
-  if (!win_) return sdlError("window");
+  if (!win_) return Error::make("window: " + windowFailure());
   setWindowTitle(win_.get(), title);
   setWindowIdentity(win_.get(), embedded::windowClass());
   // The frame is painted on the CPU; the software renderer only copies it to the

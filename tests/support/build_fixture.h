@@ -101,6 +101,17 @@ class BuildFixture : public ::testing::Test {
       if (s.find(needle) != std::string::npos) return true;
     return false;
   }
+  // Ticks until a screen line holds the text, as the frame loop ticks all
+  // through a build. Output that comes while another thread holds mu (a frame
+  // being drawn; here, linesHave itself) waits in the backlog for the next piece
+  // or the next tick: a setup that falls silent after its line shows it only on
+  // a tick, so a wait that does not tick may wait for ever.
+  bool waitForLine(const std::string& needle) {
+    return waitFor([&] {
+      app->Update();
+      return linesHave(needle);
+    });
+  }
   std::string buildLog() { return slurp(app->logPath); }
   std::string repoDir() { return paths::join(root, "tq-zemblo"); }
   // The exit code in the build log's trailer.

@@ -46,6 +46,8 @@ bool announced(const std::deque<std::string>& lines) {
 // Starts a build in a new App and takes the lock as soon as the task has
 // announced the setup command (it writes that line just before it starts the
 // setup); the task then waits for the lock where it records the process id.
+// The line may have found the lock taken by this loop and wait in the backlog:
+// each look takes the backlog in first, as a tick does.
 std::unique_ptr<App> buildAndHold(const std::string& game, std::unique_lock<std::mutex>& l) {
   auto made = newApp(false);
   EXPECT_FALSE(made.err) << made.err.text();
@@ -59,6 +61,7 @@ std::unique_ptr<App> buildAndHold(const std::string& game, std::unique_lock<std:
   l = std::unique_lock<std::mutex>(app->mu, std::defer_lock);
   auto deadline = std::chrono::steady_clock::now() + 120s;
   for (;;) {
+    app->takeBacklog();
     l.lock();
     if (announced(app->lines)) return app;
     l.unlock();

@@ -15,6 +15,25 @@ done
 BUILD=$LINUX_BUILD
 source "$SRC/tests/scripts/lib/window.sh"
 
+# A program's windows go to the prefix's desktop process while one runs. One
+# started by a program run without a display (wineboot, ctest's listing of the
+# gtest programs' tests, the units' tests) has no display driver and refuses
+# every window while it lasts, some seconds after its last program has left; so
+# the script waits for the desktop to go, and its programs start one anew on
+# its own display.
+desktop_gone() {
+  local p
+  for p in $(pgrep -f 'explorer\.exe /desktop'); do
+    grep -qzxF "WINEPREFIX=$WINEPREFIX" "/proc/$p/environ" 2>/dev/null && return 1
+  done
+  return 0
+}
+if ! desktop_gone; then
+  waited=$SECONDS
+  within 600 desktop_gone || fail "the Wine prefix's desktop did not end within 60 s"
+  echo "waited $((SECONDS - waited)) s for the Wine prefix's desktop to end" >&2
+fi
+
 # Wine makes the UTF-16 command line from the arguments by the locale's character set.
 export LC_ALL=C.UTF-8
 wine=$(command -v wine || command -v wine64)
