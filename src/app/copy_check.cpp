@@ -22,7 +22,9 @@ std::vector<fileHash> earlierChecks(const state& st, const std::string& folder) 
 bool remember(state& st, const std::string& folder, std::vector<fileHash> files) {
   auto it = std::find_if(st.Checked.begin(), st.Checked.end(),
                          [&](const checkedFolder& c) { return c.Folder == folder; });
-  if (it == st.Checked.begin() && it != st.Checked.end() && it->Files == files) return false;
+  if (it == st.Checked.end() ? files.empty()
+                             : it == st.Checked.begin() && it->Files == files)
+    return false;
   if (it != st.Checked.end()) st.Checked.erase(it);
   st.Checked.insert(st.Checked.begin(), checkedFolder{folder, std::move(files)});
   if (st.Checked.size() > checkedFolders) st.Checked.resize(checkedFolders);
