@@ -82,6 +82,31 @@ TEST_F(Build, AWholeBuild) {
   EXPECT_EQ(lastNote(), "setup exit 0:  (its output: " + app->logPath + ")");
 }
 
+TEST_F(Build, TheHeaderNamesTheCopyTheCheckFound) {
+  const std::string empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+  const std::string other(64, '7');
+  struct {
+    std::string sha256, line;
+  } cases[] = {
+      {empty, "copy: Steam, 1.2"},  // the fixture's tq.exe is empty
+      {other, "copy: unknown (tq.exe " + empty + ")"},
+  };
+  serveSetup("#!/bin/sh\necho fine\n");
+  for (auto& c : cases) {
+    app->m.Game.Versions = {{"Steam, 1.2", {{"tq.exe", c.sha256, std::nullopt}}, true, ""}};
+    app->copy.result.reset();
+    app->scr = scStart;
+    ASSERT_TRUE(waitFor([&] {
+      app->Update();
+      return app->copy.result.has_value();
+    }));
+    app->build();
+    runToEnd();
+    std::string head = "\nbuilding in: " + repoDir() + "\n" + c.line + "\nDownloading ";
+    EXPECT_NE(buildLog().find(head), std::string::npos) << buildLog();
+  }
+}
+
 TEST_F(Build, EndingsAndTheirReasons) {
   struct Case {
     std::string script;

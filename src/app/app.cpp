@@ -20,6 +20,7 @@ App::~App() {
     if (buildStop) buildStop->store(true);
     p = pid;
   }
+  stopCheck();
   if (p != 0) killTree(p);
   kills.joinAll();
   tasks.joinAll();
@@ -64,6 +65,10 @@ std::optional<Colour> parseAccent(std::string s) {
 void App::load(manifest mf) {
   m = std::move(mf);
   scr = scStart;
+  stopCheck();  // a check of the last game's folder means nothing for this one
+  copy.folder.clear();
+  copy.result.reset();
+  copy.loads++;
   st = state{};
   if (auto c = parseAccent(m.Accent)) accent = *c;
   stPath = statePath(m.name());

@@ -24,6 +24,7 @@
 #include "core/colour.h"
 #include "core/error.h"
 #include "core/tasks.h"
+#include "find/known_copy.h"
 #include "find/manifest.h"
 #include "net/fetch.h"
 
@@ -48,15 +49,26 @@ struct hit {
   bool holds(int x, int y) const { return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1; }
 };
 
+// What the checks of one game folder found: the hashes of its files.
+struct checkedFolder {
+  std::string Folder;            // "folder"
+  std::vector<fileHash> Files;   // "files": "name", "size", "mtime", "sha256"
+};
+
 // What is remembered per game between runs (the state file).
 struct state {
   std::string Root;                                // "root": the build root
   std::string Game;                                // "game": the game folder
   std::string Built;                               // "built": revision of the last good build
   std::optional<std::vector<std::string>> Picked;  // "picked": ticked targets; absent = null
+  std::vector<checkedFolder> Checked = {};  // "checked": the copy checks, newest first; written when any
 };
 
-// The state file's text: the four keys in order, two-space indent, no line feed at the end.
+// At most this many folders' checks are kept in the state file.
+inline constexpr size_t checkedFolders = 8;
+
+// The state file's text: the four keys in order (then "checked" when there are
+// checks), two-space indent, no line feed at the end.
 std::string encodeState(const state& st);
 // Reads a state file's text into st leniently: keys present replace, wrongly typed
 // keys are skipped; the error says whether anything was wrong (invalid JSON changes nothing).
@@ -183,6 +195,18 @@ struct App {
   std::mutex backlogMu;
   std::string backlog;
 
+  // The check of the player's copy (app/copy_check.cpp); frame loop only, but for
+  // `percent`, which the check task writes under mu.
+  struct {
+    std::string folder;  // the folder of the check that runs or ran last; empty: none
+    bool running = false;
+    int percent = 0;                  // mu: how far the reading came
+    std::optional<copyCheck> result;  // what the last whole check of `folder` found
+    long long run = 0;                // checks started: a stopped check's answer is told apart
+    long long loads = 0;              // manifests loaded: an answer for an earlier one is dropped
+    std::shared_ptr<std::atomic<bool>> stop;  // the running check's stop flag
+  } copy;
+
   std::string logPath;  // the current build log; frame loop only
   std::vector<std::string> launchers;
   std::string launchersIn;  // the build folder they were looked for in: the done screen's
@@ -233,6 +257,15 @@ struct App {
   void killOff(long long p);
   // Waits for the kills that killOff started.
   void awaitKills() { kills.joinAll(); }
+
+  // --- the copy check (app/copy_check.cpp) ----------------------------------
+  // Every tick: on the start screen, with a manifest that lists versions and a
+  // game folder, the folder's check runs until it has an answer; anywhere else
+  // a running check is stopped (it ends within a piece of reading).
+  void steerCheck();
+  void stopCheck();
+  // The build log's line about the copy; empty when the manifest lists no versions.
+  std::string copyLine() const;
 
   // --- the tick and the focus (ui/tick.cpp, ui/navigate.cpp) -----------------
   std::pair<int, int> Layout(int outsideW, int outsideH);

@@ -49,6 +49,53 @@ TEST(StateFile, ReadLeniently) {
   }
 }
 
+TEST(StateFile, ChecksAreAFifthKeyWrittenOnlyWhenThereAreAny) {
+  state st;
+  st.Root = "/r";
+  const std::string four = encodeState(st);
+  EXPECT_EQ(four.find("checked"), std::string::npos);
+  const std::string sha(64, 'c');
+  st.Checked = {{"/games/one", {{"game.exe", {12, -3}, sha}, {"data.pak", {0, 7}, sha}}},
+                {"/games/two", {}}};
+  const std::string five = encodeState(st);
+  EXPECT_EQ(five.substr(0, five.find("\"picked\": null") + 14),
+            four.substr(0, four.size() - 2));  // the same four keys first
+  EXPECT_NE(five.find("\"checked\": [\n    {\n      \"folder\": \"/games/one\",\n      \"files\": [\n"
+                      "        {\n          \"name\": \"game.exe\",\n          \"size\": 12,\n"
+                      "          \"mtime\": -3,\n"),
+            std::string::npos)
+      << five;
+  state back;
+  ASSERT_FALSE(decodeState(five, back));
+  ASSERT_EQ(back.Checked.size(), 2u);
+  EXPECT_EQ(back.Checked[0].Folder, "/games/one");
+  EXPECT_EQ(back.Checked[0].Files, st.Checked[0].Files);
+  EXPECT_EQ(encodeState(back), five);
+
+  // A wrongly typed "checked" is skipped, the other keys apply; a file record
+  // with a wrong part is left out, the folder's other records stay.
+  struct {
+    std::string json;
+    size_t folders, files;
+  } cases[] = {
+      {R"({"game":"/g","checked":"oops"})", 0, 0},
+      {R"({"game":"/g","checked":[{"folder":"/f","files":[{"name":"a","size":1,"mtime":2,"sha256":")" +
+           sha + R"("},{"name":"b","size":"1","mtime":2,"sha256":")" + sha + R"("}]}]})",
+       1, 1},
+      {R"({"game":"/g","checked":[{"folder":"/f","files":[{"name":"a","size":1,"mtime":2,"sha256":"short"}]}]})",
+       1, 0},
+  };
+  for (auto& c : cases) {
+    state got;
+    decodeState(c.json, got);
+    EXPECT_EQ(got.Game, "/g") << c.json;
+    ASSERT_EQ(got.Checked.size(), c.folders) << c.json;
+    if (c.folders) {
+      EXPECT_EQ(got.Checked[0].Files.size(), c.files) << c.json;
+    }
+  }
+}
+
 namespace {
 
 manifest sample(const std::string& accent = "") {

@@ -182,6 +182,9 @@ void App::build() {
     std::fprintf(log->get(), "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\n",
                  m.Repo.c_str(), commit.c_str(), systemName(), archName(), st.Game.c_str(),
                  repoDir().c_str());
+    // Last in the header: which copy of the game the check found.
+    if (std::string copyText = copyLine(); !copyText.empty())
+      std::fprintf(log->get(), "%s\n", copyText.c_str());
     std::fflush(log->get());
   }
   try {

@@ -68,6 +68,24 @@ void Decoder::boolean(const json& v, bool& out, const std::string& where) {
   out = v.get<bool>();
 }
 
+void Decoder::count(const json& v, std::optional<uint64_t>& out, const std::string& where) {
+  if (v.is_null()) return;
+  if (v.is_number_unsigned()) {
+    out = v.get<uint64_t>();
+    return;
+  }
+  if (v.is_number_integer() && v.get<int64_t>() >= 0) {
+    out = uint64_t(v.get<int64_t>());
+    return;
+  }
+  wrongType(v, "a whole number of 0 or more", where);
+}
+
+void Decoder::invalid(const std::string& where, const std::string& why) {
+  if (first_) return;
+  first_ = Error::make("\"" + where + "\" " + why);
+}
+
 void Decoder::texts(const json& v, std::vector<std::string>& out, const std::string& where) {
   list(v, out, where, [this](const json& e, std::string& s, const std::string& w) { text(e, s, w); });
 }

@@ -5,9 +5,11 @@
 // value is remembered as the error; text that is not JSON at all decodes nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -33,6 +35,8 @@ class Decoder {
   void object(const json& v, const std::string& where, std::initializer_list<Field> fields);
   void text(const json& v, std::string& out, const std::string& where);
   void boolean(const json& v, bool& out, const std::string& where);
+  // A whole number of at least 0.
+  void count(const json& v, std::optional<uint64_t>& out, const std::string& where);
   // A list of texts; null empties it.
   void texts(const json& v, std::vector<std::string>& out, const std::string& where);
   // Fields that decode the key's value into out with text, texts or boolean.
@@ -70,6 +74,9 @@ class Decoder {
       out[it.key()] = std::move(value);
     }
   }
+
+  // Records a value of the right type that is still wrong: "<where>: <why>".
+  void invalid(const std::string& where, const std::string& why);
 
   // The first wrongly typed value, or none.
   const Error& error() const { return first_; }

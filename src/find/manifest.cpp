@@ -12,10 +12,44 @@ using jsonr::json;
 
 namespace {
 
+bool isSha256(const std::string& s) {
+  return s.size() == 64 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+void decodeVersionFile(Decoder& d, const json& v, versionFile& f, const std::string& w) {
+  d.object(v, w,
+           {d.textField("path", f.Path),
+            {"sha256",
+             [&](const json& x, const std::string& p) {
+               d.text(x, f.Sha256, p);
+               if (x.is_string() && !isSha256(f.Sha256))
+                 d.invalid(p, "is not 64 hexadecimal digits");
+               f.Sha256 = text::lower(f.Sha256);
+             }},
+            {"size", [&](const json& x, const std::string& p) { d.count(x, f.Size, p); }}});
+}
+
+void decodeVersion(Decoder& d, const json& v, version& ver, const std::string& w) {
+  d.object(v, w,
+           {d.textField("label", ver.Label),
+            {"files",
+             [&](const json& x, const std::string& p) {
+               d.list(x, ver.Files, p, [&](const json& e, versionFile& f, const std::string& q) {
+                 decodeVersionFile(d, e, f, q);
+               });
+             }},
+            d.booleanField("supported", ver.Supported), d.textField("note", ver.Note)});
+}
+
 void decodeGame(Decoder& d, const json& v, gameInfo& g, const std::string& w) {
   d.object(v, w,
            {d.textField("name", g.Name), d.textsField("files", g.Files),
-            d.textField("steam", g.Steam), d.textsField("registry", g.Registry)});
+            d.textField("steam", g.Steam), d.textsField("registry", g.Registry),
+            {"versions", [&](const json& x, const std::string& p) {
+               d.list(x, g.Versions, p, [&](const json& e, version& ver, const std::string& q) {
+                 decodeVersion(d, e, ver, q);
+               });
+             }}});
 }
 
 void decodeSource(Decoder& d, const json& v, source& s, const std::string& w) {
@@ -127,11 +161,29 @@ bool manifest::isGame(const std::string& dir) const {
   return true;
 }
 
+namespace {
+
+bool isWildcard(const std::string& a) {
+  return a.find_first_of("*?[") != std::string::npos;
+}
+
+// The first of the names (sorted) that the wildcard alternative matches,
+// without regard to letter case, and that is no folder; empty when none does.
+std::string firstMatch(const std::string& dir, const std::vector<std::string>& names,
+                       const std::string& alternative) {
+  std::string pat = text::lower(alternative);
+  for (const std::string& n : names)
+    if (wildcard::match(pat, text::lower(n)) && !paths::isDir(paths::join(dir, n))) return n;
+  return {};
+}
+
+}  // namespace
+
 bool hasFile(const std::string& dir, const std::string& f) {
   std::vector<std::string> names;  // the folder's entries, listed once when a pattern needs them
   bool listed = false;
   for (const std::string& a : alternatives(f)) {
-    if (a.find_first_of("*?[") == std::string::npos) {
+    if (!isWildcard(a)) {
       if (paths::fileExists(paths::join(dir, a))) return true;
       continue;
     }
@@ -139,9 +191,12 @@ bool hasFile(const std::string& dir, const std::string& f) {
       names = paths::list(dir);
       listed = true;
     }
-    std::string pat = text::lower(a);
-    for (const std::string& n : names)
-      if (wildcard::match(pat, text::lower(n)) && !paths::isDir(paths::join(dir, n))) return true;
+    if (!firstMatch(dir, names, a).empty()) return true;
   }
   return false;
+}
+
+std::string fileFor(const std::string& dir, const std::string& alternative) {
+  if (!isWildcard(alternative)) return alternative;
+  return firstMatch(dir, paths::list(dir), alternative);
 }

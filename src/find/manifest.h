@@ -2,7 +2,9 @@
 // operations on it that the rest of the program shares.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +32,27 @@ struct choice {
   std::string Note;   // "note": the card's second line
 };
 
+// One file of a known copy of the game.
+struct versionFile {
+  std::string Path;    // "path": relative to the game folder, or a wildcard alternative
+  std::string Sha256;  // "sha256": 64 hexadecimal digits
+  std::optional<uint64_t> Size;  // "size", when given: a file of another size is not it
+};
+
+// A copy of the game the project knows, by the hashes of its files.
+struct version {
+  std::string Label;              // "label": what the player is shown ("Steam, 1.2")
+  std::vector<versionFile> Files;  // "files"
+  bool Supported = true;          // "supported": false for a copy the project cannot build
+  std::string Note;               // "note": why it cannot
+};
+
 struct gameInfo {
   std::string Name;                   // "name"
   std::vector<std::string> Files;     // "files": game-file patterns
   std::string Steam;                  // "steam": folder under steamapps/common
   std::vector<std::string> Registry;  // "registry": registry values naming the folder
+  std::vector<version> Versions;      // "versions": the known copies; none: no check
 };
 
 struct manifest {
@@ -77,3 +95,9 @@ T perOS(const std::map<std::string, T>& m) {
 
 // True when one of the pattern's "|" alternatives is present in the folder.
 bool hasFile(const std::string& dir, const std::string& pattern);
+
+// The file an alternative of a game-file pattern names in the folder, relative
+// to it: a plain alternative names itself (whether or not it exists); a
+// wildcard alternative names the first matching file of the folder in sorted
+// order, or nothing (the empty text).
+std::string fileFor(const std::string& dir, const std::string& alternative);

@@ -51,6 +51,61 @@ TEST(LoadManifest, ReadsEveryField) {
   EXPECT_EQ(m.name(), "thing");
 }
 
+TEST(LoadManifest, KnownVersions) {
+  const std::string a64(64, 'a');
+  auto r = loadManifest(R"({"game":{"versions":[
+    {"label":"Steam, 1.2","files":[{"path":"game.exe","sha256":")" + std::string(64, 'A') +
+                        R"(","size":1234},{"path":"*.pak","sha256":")" + a64 + R"("}]},
+    {"label":"Demo","files":[],"supported":false,"note":"No second act."}]}})");
+  ASSERT_FALSE(r.err) << r.err.text();
+  const std::vector<version>& vs = r.value.Game.Versions;
+  ASSERT_EQ(vs.size(), 2u);
+  EXPECT_EQ(vs[0].Label, "Steam, 1.2");
+  EXPECT_TRUE(vs[0].Supported);  // when not said
+  EXPECT_EQ(vs[0].Files.at(0).Sha256, a64);  // compared in lower case
+  EXPECT_EQ(vs[0].Files.at(0).Size, 1234u);
+  EXPECT_EQ(vs[0].Files.at(1).Path, "*.pak");
+  EXPECT_FALSE(vs[0].Files.at(1).Size);
+  EXPECT_FALSE(vs[1].Supported);
+  EXPECT_EQ(vs[1].Note, "No second act.");
+  EXPECT_TRUE(loadManifest(R"({"game":{"name":"N"}})").value.Game.Versions.empty());
+
+  struct {
+    std::string file;
+    const char* error;  // empty: none
+  } cases[] = {
+      {R"({"path":"a","sha256":")" + a64 + R"("})", ""},
+      {R"({"path":"a","sha256":")" + a64.substr(1) + R"("})",
+       "\"game.versions[0].files[0].sha256\" is not 64 hexadecimal digits"},
+      {R"({"path":"a","sha256":")" + a64.substr(1) + R"(g"})", "is not 64 hexadecimal digits"},
+      {R"({"path":"a","sha256":5})", "cannot read a number as a text"},
+      {R"({"path":"a","sha256":")" + a64 + R"(","size":-1})", "whole number of 0 or more"},
+      {R"({"path":"a","sha256":")" + a64 + R"(","size":1.5})", "whole number of 0 or more"},
+      {R"({"path":"a","sha256":")" + a64 + R"(","size":"12"})", "whole number of 0 or more"},
+  };
+  for (auto& c : cases) {
+    auto got = loadManifest(R"({"game":{"versions":[{"label":"L","files":[)" + c.file + "]}]}}");
+    if (!*c.error) {
+      EXPECT_FALSE(got.err) << c.file << ": " << got.err.text();
+      continue;
+    }
+    ASSERT_TRUE(got.err) << c.file;
+    EXPECT_NE(got.err.text().find(c.error), std::string::npos) << got.err.text();
+  }
+  EXPECT_TRUE(loadManifest(R"({"game":{"versions":[{"supported":"yes"}]}})").err);
+  EXPECT_TRUE(loadManifest(R"({"game":{"versions":{"label":"L"}}})").err);
+}
+
+TEST(Manifest, FileForAnAlternative) {
+  TempDir tmp;
+  tmp.write("B.pak", "");
+  tmp.write("a.pak", "");
+  std::filesystem::create_directories(tmp / "0.pak");  // a folder is no file
+  EXPECT_EQ(fileFor(tmp.path(), "*.PAK"), "B.pak");    // sorted by bytes: B before a
+  EXPECT_EQ(fileFor(tmp.path(), "*.exe"), "");
+  EXPECT_EQ(fileFor(tmp.path(), "sub/plain.exe"), "sub/plain.exe");
+}
+
 TEST(Manifest, Name) {
   struct {
     const char* repo;

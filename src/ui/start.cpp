@@ -1,12 +1,57 @@
 // The start screen: whether the game was found, where the build goes, the
 // manifest's note, and the main button.
 #include "app/app.h"
+#include "core/log.h"
+#include "core/text.h"
 #include "ui/canvas.h"
+
+namespace {
+
+// The "YOUR GAME" card of a found game when the manifest lists versions: what
+// the copy check says. The second line is the folder (in mono) or a sentence.
+struct copyLines {
+  Colour dot = good;
+  std::string first, second;
+  bool folder = true;
+};
+
+copyLines copyLinesOf(const App& a) {
+  copyLines l{good, a.found, a.st.Game, true};
+  const bool ours = a.copy.folder == a.st.Game;
+  if (ours && a.copy.running) {
+    l.second = format("Checking your copy\u2026 %d%%", a.copy.percent);
+    l.folder = false;
+  }
+  if (!ours || !a.copy.result) return l;
+  const copyCheck& r = *a.copy.result;
+  if (r.was == copyCheck::unknown) {
+    std::vector<std::string> labels;
+    for (const version& v : a.m.Game.Versions) labels.push_back(v.Label);
+    return {warn, "This copy is not one the project knows",
+            format("%s differs. Known: %s.", r.file.c_str(), text::joinWith(labels, ", ").c_str()),
+            false};
+  }
+  const version& v = a.m.Game.Versions[size_t(r.version)];
+  if (v.Supported) return {good, a.found + " \u2014 " + v.Label, a.st.Game, true};
+  if (v.Note.empty()) return {warn, format("%s is not supported", v.Label.c_str()), a.st.Game, true};
+  return {warn, format("%s is not supported", v.Label.c_str()), v.Note, false};
+}
+
+}  // namespace
 
 void App::drawStart(Canvas& dst) {
   card(dst, 120, 120, "YOUR GAME");
   bool have = m.isGame(st.Game);
-  if (have) {
+  if (have && !m.Game.Versions.empty()) {
+    // Every line ends before the button at 674.
+    copyLines l = copyLinesOf(*this);
+    dot(dst, 62, 167, l.dot);
+    text(dst, fit(l.first, 17, bold, 580), 76, 156, 17, bold, ink);
+    if (l.folder)
+      text(dst, fit(l.second, 13, mono, 600), 56, 190, 13, mono, dim);
+    else
+      text(dst, fit(l.second, 14, regular, 600), 56, 190, 14, regular, dim);
+  } else if (have) {
     dot(dst, 62, 167, good);
     text(dst, found, 76, 156, 17, bold, ink);
     text(dst, fit(st.Game, 13, mono, 600), 56, 190, 13, mono, dim);

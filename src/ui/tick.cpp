@@ -21,6 +21,7 @@ bool App::Update() {
     }
     // The window goes at once; the program waits for the kill before it ends.
     killOff(p);
+    stopCheck();
     return false;
   }
   takeBacklog();
@@ -31,6 +32,7 @@ bool App::Update() {
   }
   for (auto& fn : queued) fn();
   if (!shots.empty()) shotScene();
+  steerCheck();
   hits = nextHits;
   std::pair<int, int> at = cursorLogical();
   if (at != lastCursor) keyed = false;  // a mouse move hides the focus
