@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <optional>
 
 #include "ui/cairo_locks.h"
 
@@ -298,6 +299,14 @@ void Canvas::text(const std::shared_ptr<Face>& f, std::string_view s, double x, 
   frame_.push_back(Cmd{Cmd::Text, x, y, 0, 0, 0, c, f, std::string(s)});
 }
 
+void Canvas::clip(int x0, int y0, int x1, int y1) {
+  frame_.push_back(Cmd{Cmd::Clip, double(x0), double(y0), double(x1), double(y1), 0, {}, {}, {}});
+}
+
+void Canvas::unclip() {
+  frame_.push_back(Cmd{Cmd::Clip, 0, 0, -1, -1, 0, {}, {}, {}});
+}
+
 Canvas::Box Canvas::bounds(const Cmd& c) const {
   // Anti-aliasing reaches one pixel past a shape; glyphs are placed on whole
   // pixels and hinted, so they get a little more.
@@ -318,6 +327,8 @@ Canvas::Box Canvas::bounds(const Cmd& c) const {
       Face::Ink i = c.face->ink(c.s);
       return box(c.a + i.x0, c.b + i.y0, c.a + i.x1, c.b + i.y1, 3);
     }
+    case Cmd::Clip:
+      return Box{0, 0, 0, 0};  // touches nothing itself
   }
   return Box{0, 0, w_, h_};
 }
@@ -344,13 +355,30 @@ void Canvas::findDamage(bool all) {
   const int cols = (w_ + cellSize - 1) / cellSize, rows = (h_ + cellSize - 1) / cellSize;
   std::vector<uint64_t> cells(size_t(cols) * size_t(rows), 0);
   boxes_.clear();
+  // The clip in force: what a command paints inside a cell depends on it too.
+  std::optional<Box> clipBox;
+  uint64_t clipHash = 0;
   for (const Cmd& c : frame_) {
+    if (c.kind == Cmd::Clip) {
+      clipBox.reset();
+      if (c.c >= c.a) clipBox = Box{int(c.a), int(c.b), int(c.c), int(c.d)};
+      clipHash = mix(mix(mix(bits(c.a), bits(c.b)), bits(c.c)), bits(c.d));
+      boxes_.push_back(bounds(c));
+      continue;
+    }
     uint64_t h = mix(mix(mix(mix(c.kind, bits(c.a)), bits(c.b)), bits(c.c)), bits(c.d));
     h = mix(mix(h, bits(c.e)), uint64_t(c.col.r) << 24 | c.col.g << 16 | c.col.b << 8 | c.col.a);
     if (c.kind == Cmd::Text)
       h = mix(mix(h, reinterpret_cast<uintptr_t>(c.face.get())), std::hash<std::string>{}(c.s));
     Box b = bounds(c);
+    if (clipBox) {
+      h = mix(h, clipHash);
+      b = Box{std::max(b.x0, clipBox->x0), std::max(b.y0, clipBox->y0),
+              std::min(b.x1, clipBox->x1), std::min(b.y1, clipBox->y1)};
+      if (b.x1 <= b.x0 || b.y1 <= b.y0) b = Box{0, 0, 0, 0};
+    }
     boxes_.push_back(b);
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;  // paints nothing
     int cx0 = std::max(0, b.x0 / cellSize), cy0 = std::max(0, b.y0 / cellSize);
     int cx1 = std::min(cols - 1, (b.x1 - 1) / cellSize),
         cy1 = std::min(rows - 1, (b.y1 - 1) / cellSize);
@@ -421,15 +449,31 @@ bool Canvas::flush(bool force) {
       cairo_paint(cr_);
       cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     }
+    bool clipped = false;
     for (size_t i = 0; i < frame_.size(); i++) {
       const Box& b = boxes_[i];
+      if (frame_[i].kind == Cmd::Clip) {
+        clipped = clipTo(frame_[i], clipped);
+        continue;
+      }
+      if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
       if (whole || (b.x0 < r.x + r.w && r.x < b.x1 && b.y0 < r.y + r.h && r.y < b.y1))
         paint(frame_[i]);
     }
+    if (clipped) cairo_restore(cr_);
     cairo_restore(cr_);
   }
   cairo_surface_flush(surface_);
   paints_++;
+  return true;
+}
+
+bool Canvas::clipTo(const Cmd& c, bool clipped) {
+  if (clipped) cairo_restore(cr_);
+  if (c.c < c.a) return false;
+  cairo_save(cr_);
+  cairo_rectangle(cr_, c.a, c.b, c.c - c.a, c.d - c.b);
+  cairo_clip(cr_);
   return true;
 }
 
@@ -456,6 +500,8 @@ void Canvas::paint(const Cmd& c) {
       break;
     case Cmd::Text:
       paintText(c);
+      break;
+    case Cmd::Clip:
       break;
   }
 }

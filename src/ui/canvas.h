@@ -116,6 +116,10 @@ class Canvas {
   // A single line of text whose line box has its top-left corner at (x, y): the
   // baseline lies one ascent below y.
   void text(const std::shared_ptr<Face>& f, std::string_view s, double x, double y, Colour c);
+  // The commands after this one paint only inside [x0, x1) x [y0, y1) (whole
+  // device pixels), until the next clip or unclip.
+  void clip(int x0, int y0, int x1, int y1);
+  void unclip();
 
   // Draws into pixels that someone else owns (a window's own surface): rows of
   // 32-bit native-endian ARGB, w by h, stride bytes apart, alive until the next
@@ -148,7 +152,7 @@ class Canvas {
 
  private:
   struct Cmd {
-    enum Kind : uint8_t { Fill, Rect, Circle, Line, Text } kind;
+    enum Kind : uint8_t { Fill, Rect, Circle, Line, Text, Clip } kind;  // Clip: a..d, none when c < a
     double a = 0, b = 0, c = 0, d = 0, e = 0;
     Colour col;
     std::shared_ptr<Face> face;
@@ -164,6 +168,9 @@ class Canvas {
   // become damage_ (merged into rectangles).
   void findDamage(bool all);
   void paint(const Cmd& c);
+  // Applies a clip command while painting (dropping the one before, when
+  // `clipped`); returns whether a clip is now in force.
+  bool clipTo(const Cmd& c, bool clipped);
   void paintText(const Cmd& c);
   void makeSurface(uint8_t* pixels, int stride);
 

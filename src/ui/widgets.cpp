@@ -198,17 +198,17 @@ hit* App::button(Canvas& dst, double x, double y, double w, double h, const std:
                  bool primary, bool on, std::function<void()> fn) {
   Colour faceC = primary ? accent : edge;
   Colour labelC = primary ? white : ink;
-  hit hb{{int(x), int(y), int(x + w), int(y + h)}, std::move(fn)};
-  if (hb.r.x0 > hb.r.x1) std::swap(hb.r.x0, hb.r.x1);
-  if (hb.r.y0 > hb.r.y1) std::swap(hb.r.y0, hb.r.y1);
+  box full{int(x), int(y), int(x + w), int(y + h)};
+  if (full.x0 > full.x1) std::swap(full.x0, full.x1);
+  if (full.y0 > full.y1) std::swap(full.y0, full.y1);
   if (!on) {
     faceC = panel;
     labelC = dim;
   } else {
     auto [cx, cy] = cursorLogical();
-    bool over = hb.holds(cx, cy);
+    bool over = inside(cut(full, visible), cx, cy);
     if (over) hover = true;
-    if (focusRing(dst, hb.r, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
+    if (focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
   }
   round(dst, x, y, w, h, 8, faceC);
   double size = h >= 50 ? 18 : 15;
@@ -216,13 +216,28 @@ hit* App::button(Canvas& dst, double x, double y, double w, double h, const std:
   double tw = width(label, size, kind);
   text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
   if (!on) return nullptr;
-  nextHits.push_back(std::move(hb));
-  return &nextHits.back();
+  return &addHit(full, std::move(fn));
 }
 
-bool App::focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r) {
-  if (!keyed || focusScr != scr || !(b == focusAt)) return false;
-  round(dst, x - 2, y - 2, w + 4, h + 4, r + 2, lighten(accent, 50));
+hit& App::addHit(box full, std::function<void()> fn) {
+  hit h;
+  h.r = cut(full, visible);
+  h.fn = std::move(fn);
+  h.full = full;
+  h.inView = inView;
+  h.item = nextItem();
+  nextHits.push_back(std::move(h));
+  return nextHits.back();
+}
+
+int App::nextItem() const {
+  size_t n = nextHits.size();
+  return n >= bodyFrom ? int(n - bodyFrom) : -1 - int(n);
+}
+
+bool App::focusRing(Canvas& dst, double x, double y, double w, double h, double r) {
+  if (!keyed || focusScr != scr || focusItem != nextItem()) return false;
+  drawRing(dst, x, y, w, h, r);
   return true;
 }
 
