@@ -91,6 +91,9 @@ struct entry {
   std::string Title;     // "title"
   std::string Platform;  // "platform"
 };
+// The most games a catalog may hold; more, or a title longer than maxTitle, is
+// refused with an error naming the limit.
+inline constexpr size_t maxGames = 10000;
 Result<std::vector<entry>> loadCatalog(std::string_view bytes);
 
 // What the window offers the program: input of the current tick, the cursor
