@@ -138,6 +138,14 @@ struct buildEnd {
   std::string text() const;
 };
 
+// One element a frame drew, as the layout's tests look at it: a text's line box,
+// a button, a card, a dot or a scroll bar, in logical units, cut to what shows.
+struct drawn {
+  enum kind { text, button, card, dot, bar } is;
+  double x0, y0, x1, y1;
+  std::string what;
+};
+
 // The accent colour (the header's rule, the primary buttons) when the manifest
 // names none, and in the all-games picker.
 inline constexpr Colour defaultAccent = rgb(0xD0342C);
@@ -191,6 +199,8 @@ struct App {
   box visible{0, 0, LW, LH};
   bool inView = false;
   size_t bodyFrom = 0;
+  // While set, the widgets note every element they draw (the layout's tests).
+  std::vector<drawn>* drawnLog = nullptr;
   std::deque<nav> navQueue;  // input that waits for the frame after a press
   std::pair<int, int> lastCursor{-1, -1};
 
@@ -307,6 +317,8 @@ struct App {
   // focus; returns whether it did: the item then takes its hover look.
   bool focusRing(Canvas& dst, double x, double y, double w, double h, double r);
   void card(Canvas& dst, double y, double h, const std::string& label);
+  // Notes an element in drawnLog, when it is set.
+  void noteDrawn(drawn::kind is, double x, double y, double w, double h, const std::string& what = {});
 
   // --- scrolling regions (ui/scroll.cpp) -------------------------------------
   // Starts drawing a region `at` holding content `content` units tall: returns

@@ -33,6 +33,7 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
   if (over) a.hover = true;
   if (a.focusRing(dst, x, y, cardW, cardH, 8) || over) faceC = lighten(panel, 12);
   a.round(dst, x, y, cardW, cardH, 8, faceC);
+  a.noteDrawn(drawn::card, x, y, cardW, cardH, c.Label);
   double bx = x + 14, by = y + 17;
   a.round(dst, bx, by, 22, 22, 5, ticked ? a.accent : edge);
   if (ticked) tickMark(a, dst, bx, by);

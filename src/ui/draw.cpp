@@ -84,6 +84,7 @@ void App::drawFrame(Canvas& dst) {
   nextHits = std::vector<hit>();
   nextView.reset();
   bodyFrom = size_t(-1);
+  if (drawnLog) drawnLog->clear();
   hover = false;
   moving = false;
   dst.begin();

@@ -60,6 +60,7 @@ void App::endScroll(Canvas& dst) {
   barPlace b = barOf(v);
   round(dst, b.x, v.at.y0, barW, v.height(), barW / 2, edge);
   round(dst, b.x, b.thumbY, barW, b.thumbH, barW / 2, dim);
+  noteDrawn(drawn::bar, b.x, v.at.y0, barW, v.height());
 }
 
 bool App::hidden(double y, double h) const {

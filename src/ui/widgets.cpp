@@ -111,6 +111,7 @@ std::shared_ptr<Face> App::face(double size, int kind) {
 void App::text(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
                Colour c) {
   dst.text(face(size, kind), s, x * k, y * k, c);
+  if (drawnLog && !s.empty()) noteDrawn(drawn::text, x, y, width(s, size, kind), 1.25 * size, s);
 }
 
 double App::width(const std::string& s, double size, int kind) {
@@ -192,6 +193,7 @@ void App::round(Canvas& dst, double x, double y, double w, double h, double r, C
 
 void App::dot(Canvas& dst, double x, double y, Colour c) {
   dst.circle(x * k, y * k, 5 * k, c);
+  noteDrawn(drawn::dot, x - 5, y - 5, 10, 10);
 }
 
 hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
@@ -211,6 +213,7 @@ hit* App::button(Canvas& dst, double x, double y, double w, double h, const std:
     if (focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
   }
   round(dst, x, y, w, h, 8, faceC);
+  noteDrawn(drawn::button, x, y, w, h, label);
   double size = h >= 50 ? 18 : 15;
   int kind = primary ? bold : regular;
   double tw = width(label, size, kind);
@@ -243,5 +246,13 @@ bool App::focusRing(Canvas& dst, double x, double y, double w, double h, double 
 
 void App::card(Canvas& dst, double y, double h, const std::string& label) {
   round(dst, 36, y, 828, h, 10, panel);
+  noteDrawn(drawn::card, 36, y, 828, h, label);
   text(dst, label, 56, y + 16, 12, bold, dim);
+}
+
+void App::noteDrawn(drawn::kind is, double x, double y, double w, double h, const std::string& what) {
+  if (!drawnLog) return;
+  double x0 = std::max(x, double(visible.x0)), y0 = std::max(y, double(visible.y0));
+  double x1 = std::min(x + w, double(visible.x1)), y1 = std::min(y + h, double(visible.y1));
+  if (x1 > x0 && y1 > y0) drawnLog->push_back({is, x0, y0, x1, y1, what});
 }
