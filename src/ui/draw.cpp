@@ -85,6 +85,10 @@ void App::drawFrame(Canvas& dst) {
   nextView.reset();
   bodyFrom = size_t(-1);
   if (drawnLog) drawnLog->clear();
+  if (scroll.scr != scr) {  // a screen entered: its list starts at the top
+    scroll = {};
+    scroll.scr = scr;
+  }
   hover = false;
   moving = false;
   dst.begin();

@@ -37,10 +37,6 @@ double clampTop(const scrollView& v, double top) {
 }  // namespace
 
 double App::beginScroll(Canvas& dst, box at, double content) {
-  if (scroll.scr != scr) {
-    scroll = {};
-    scroll.scr = scr;
-  }
   scrollView v{at, content, 0};
   scroll.top = clampTop(v, scroll.top);
   v.top = std::round(scroll.top);  // drawn on whole units; the wheel may leave fractions
