@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "core/embedded.h"
+#include "core/outfile.h"
 #include "core/paths.h"
 #include "pixels.h"
 #include "test_env.h"
@@ -143,6 +144,57 @@ TEST_F(LongData, TwoHundredGamesStayInTheWindowAndLongPlatformsInTheRow) {
     EXPECT_LE(h.r.y1, 540);  // the message line below stays clear
   }
   EXPECT_EQ(countColour(ca, {0, 541, LW, LH}, edge), 0);
+}
+
+// Pictures of these screens to look at, into $ZEMBLO_PICTURES when it is set
+// (else a temporary folder): the choice screen with 40 targets at its top, middle
+// and end, the done screen with 12 long-named launchers, the picker with 200
+// games, and the start screen with a 60-character title and game name.
+TEST_F(LongData, Pictures) {
+  const char* env = std::getenv("ZEMBLO_PICTURES");
+  std::string dir = env && *env ? std::string(env) : std::string(tmp / "pictures");
+  paths::mkdirAll(dir, 0755);
+  auto save = [&](const std::string& name) {
+    drawAway(a, host, ca);
+    ca.flush(true);
+    Result<OutFile> f = OutFile::create(paths::join(dir, name + ".png"), 0644);
+    ASSERT_FALSE(f.err) << f.err.text();
+    EXPECT_FALSE(ca.writePNG(f.value));
+  };
+  a.accent = rgb(0x3A7BD5);
+  choices(a, 40);
+  a.st.Picked = std::vector<std::string>{"c0", "c4", "c17", "c21", "c39"};
+  a.scr = scChoose;
+  save("choose-40-top");
+  a.scroll.top = (14 * 64 - 8 - 320) / 2.0;
+  save("choose-40-middle");
+  a.scroll.top = 1e9;
+  save("choose-40-end");
+
+  a.scr = scDone;
+  launchers(a, 12, longTitle + " with Every Expansion");
+  save("done-12-long");
+
+  a.games.emplace();
+  const char* plats[] = {"Commodore Amiga 500 and 1200", "IBM PC compatible with a VGA card",
+                         "Atari ST and STe", "Nintendo Entertainment System", "Sega Mega Drive",
+                         "ZX Spectrum 128", "Acorn Archimedes"};
+  for (int i = 0; i < 200; i++)
+    a.games->push_back({"q/g" + std::to_string(i),
+                        (i % 5 ? "Game " : longTitle + " ") + std::to_string(i), plats[i % 7]});
+  a.toPicker();
+  a.isBuilt[1] = a.isBuilt[5] = true;
+  drawAway(a, host, ca);  // the picker entered: its grid at the top, then scrolled
+  a.scroll.top = 200;
+  save("pick-200");
+
+  a.games.reset();
+  a.m.Title = longTitle;
+  a.m.Game.Name = longTitle;
+  a.m.Game.Files = {"the-extraordinarily-long-chronicles-of-the-lantern-of-oszmar.exe|*.zip"};
+  a.scr = scStart;
+  a.newTag = "v2.0.0";
+  save("title-60");
 }
 
 }  // namespace
