@@ -75,7 +75,9 @@ void App::drawRing(Canvas& dst, double x, double y, double w, double h, double r
 }
 
 void App::clipView(Canvas& dst, box at) {
-  dst.clip(0, int(std::floor(at.y0 * k)), int(std::ceil(LW * k)), int(std::ceil(at.y1 * k)));
+  double top = nextView ? nextView->top : 0;
+  dst.view(0, int(std::floor(at.y0 * k)), int(std::ceil(LW * k)), int(std::ceil(at.y1 * k)),
+           top * k);
 }
 
 void App::wheel(double units) {

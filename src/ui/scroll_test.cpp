@@ -4,6 +4,8 @@
 // the top on entering a screen, and repainting only what scrolled.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/app.h"
 #include "pixels.h"
 #include "test_host.h"
@@ -11,6 +13,18 @@
 #include "ui_faces.h"
 
 namespace {
+
+// Pixels of two images of one size that differ by more than cairo's rounding
+// (a level or two of a channel where an edge is painted in parts).
+int farPixels(const Canvas& a, const Canvas& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); y++)
+    for (int x = 0; x < a.width(); x++) {
+      Colour p = a.pixel(x, y), q = b.pixel(x, y);
+      n += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
+    }
+  return n;
+}
 
 class Scroll : public ::testing::Test {
  protected:
@@ -185,17 +199,31 @@ TEST_F(Scroll, EnteringAScreenStartsAtTheTop) {
 TEST_F(Scroll, AScrolledFrameRepaintsOnlyTheListYetMatchesAWholePainting) {
   choices(40);
   a.st.Picked = std::vector<std::string>{"c1", "c5", "c30"};
-  draw();
-  for (double t : {0.5, 1.0, 3.0, 7.25, -2.0}) {
-    turn(t);
-    for (const Canvas::Rect& r : c.damage()) {
-      EXPECT_GE(r.y, 160) << t;  // nothing outside the list was repainted
-      EXPECT_LE(r.y + r.h, 512) << t;
+  // At each scale, with the cursor over the list (the card under it changes as it
+  // scrolls) and then with the focus ring on a card: each frame, its pixels moved
+  // and only part of it painted, is the frame painted whole.
+  for (double k : {1.0, 1.5, 2.0}) {
+    for (bool keyed : {false, true}) {
+      host.k = k;
+      host.x = int(400 * k), host.y = int(300 * k);
+      a.scroll.top = 0;
+      auto [w, h] = a.Layout(LW, LH);
+      c.resize(w, h);
+      draw();
+      if (keyed) keys({nav::down});
+      for (double t : {0.5, 1.0, 3.0, 1.0 / 3, 7.25, -2.0, -0.25, 100.0}) {
+        turn(t);
+        for (const Canvas::Rect& r : c.damage()) {
+          EXPECT_GE(r.y, int(160 * k) - 32) << t;  // nothing outside the list was repainted
+          EXPECT_LE(r.y + r.h, int(512 * k) + 32) << t;
+        }
+        Canvas whole(w, h);
+        a.Draw(whole);
+        whole.flush(true);
+        EXPECT_EQ(farPixels(c, whole), 0) << "scale " << k << ", turn " << t
+                                          << (keyed ? ", with the ring" : "");
+      }
     }
-    Canvas whole(LW, LH);
-    a.Draw(whole);
-    whole.flush(true);
-    EXPECT_TRUE(sameRegion(c, whole, {0, 0, LW, LH})) << t;
   }
 }
 
