@@ -34,6 +34,12 @@ double clampTop(const scrollView& v, double top) {
   return std::clamp(top, 0.0, v.most());
 }
 
+// Whether a point is on the bar of a region that does not fit, or close beside it.
+bool onBar(const scrollView& v, int x, int y) {
+  barPlace b = barOf(v);
+  return x >= b.x - grabSlack && x < v.at.x1 + grabSlack && y >= v.at.y0 && y < v.at.y1;
+}
+
 }  // namespace
 
 double App::beginScroll(Canvas& dst, box at, double content) {
@@ -56,6 +62,8 @@ void App::endScroll(Canvas& dst) {
   barPlace b = barOf(v);
   round(dst, b.x, v.at.y0, barW, v.height(), barW / 2, edge);
   round(dst, b.x, b.thumbY, barW, b.thumbH, barW / 2, dim);
+  auto [cx, cy] = cursorLogical();
+  if (onBar(v, cx, cy) || scroll.dragging) hover = true;  // the hand: it can be taken
   noteDrawn(drawn::bar, b.x, v.at.y0, barW, v.height());
 }
 
@@ -86,10 +94,8 @@ void App::wheel(double units) {
 }
 
 bool App::pressBar(int x, int y) {
-  if (!view || scroll.scr != scr || !view->overflows()) return false;
+  if (!view || scroll.scr != scr || !view->overflows() || !onBar(*view, x, y)) return false;
   barPlace b = barOf(*view);
-  if (x < b.x - grabSlack || x >= view->at.x1 + grabSlack || y < view->at.y0 || y >= view->at.y1)
-    return false;
   if (y >= b.thumbY && y < b.thumbY + b.thumbH) {
     scroll.dragging = true;
     scroll.grabY = y;

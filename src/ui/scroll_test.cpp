@@ -113,6 +113,7 @@ TEST_F(Scroll, TheBarDragsAndAPressBesideTheThumbTurnsAPage) {
   a.Update();
   draw();
   EXPECT_NEAR(top(), (888 - 320) * 102 / (320 - 320.0 * 320 / 888), 1);
+  EXPECT_TRUE(host.pointer);  // the hand while the bar is held
   host.down = false;
   a.Update();
   double was = top();
