@@ -20,10 +20,8 @@ void App::drawDone(Canvas& dst) {
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
     double y = 196 + 72 * double(i) - top;
-    auto go = [this, p] { play(p); };
-    hit* h = hidden(y, playH) ? &addHit({36, int(y), 36 + int(playW), int(y + playH)}, go)
-                              : button(dst, 36, y, playW, playH,
-                                       fit(playLabel(p), 18, bold, playW - 32), true, true, go);
+    std::string label = hidden(y, playH) ? "" : fit(playLabel(p), 18, bold, playW - 32);
+    hit* h = button(dst, 36, y, playW, playH, label, true, true, [this, p] { play(p); });
     h->start = i == 0;
   }
   endScroll(dst);

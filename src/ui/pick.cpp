@@ -73,12 +73,11 @@ void App::drawPick(Canvas& dst) {
     const entry& e = (*games)[i];
     if (!plat.empty() && plat != e.Platform) continue;
     double x = 36 + (n % 3) * 280.0, y = 158 + (n / 3) * 38.0 - top;
-    auto go = [this, e] { pick(e); };
-    hit* h = hidden(y, 32) ? &addHit({int(x), int(y), int(x + 268), int(y + 32)}, go)
-                           : button(dst, x, y, 268, 32, fit(e.Title, 15, regular, 228), false,
-                                    true, go);
+    bool away = hidden(y, 32);  // out of sight: neither fitted nor drawn
+    hit* h = button(dst, x, y, 268, 32, away ? "" : fit(e.Title, 15, regular, 228), false, true,
+                    [this, e] { pick(e); });
     h->start = n == 0;
-    if (!hidden(y, 32) && i < isBuilt.size() && isBuilt[i]) dot(dst, x + 14, y + 16, good);
+    if (!away && i < isBuilt.size() && isBuilt[i]) dot(dst, x + 14, y + 16, good);
     n++;
   }
   endScroll(dst);

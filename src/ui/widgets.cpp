@@ -203,6 +203,8 @@ hit* App::button(Canvas& dst, double x, double y, double w, double h, const std:
   box full{int(x), int(y), int(x + w), int(y + h)};
   if (full.x0 > full.x1) std::swap(full.x0, full.x1);
   if (full.y0 > full.y1) std::swap(full.y0, full.y1);
+  if (inView && hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
+    return on ? &addHit(full, std::move(fn)) : nullptr;
   if (!on) {
     faceC = panel;
     labelC = dim;
