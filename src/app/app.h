@@ -318,7 +318,8 @@ struct App {
   bool focusRing(Canvas& dst, double x, double y, double w, double h, double r);
   void card(Canvas& dst, double y, double h, const std::string& label);
   // Notes an element in drawnLog, when it is set.
-  void noteDrawn(drawn::kind is, double x, double y, double w, double h, const std::string& what = {});
+  void noteDrawn(drawn::kind is, double x, double y, double w, double h,
+                 const std::string& what = {});
 
   // --- scrolling regions (ui/scroll.cpp) -------------------------------------
   // Starts drawing a region `at` holding content `content` units tall: returns

@@ -456,8 +456,8 @@ void Canvas::findDamage(bool all) {
     Box b = bounds(c);
     if (clipBox) {
       if (!inView) h = mix(h, clipHash);
-      b = Box{std::max(b.x0, clipBox->x0), std::max(b.y0, clipBox->y0),
-              std::min(b.x1, clipBox->x1), std::min(b.y1, clipBox->y1)};
+      b = Box{std::max(b.x0, clipBox->x0), std::max(b.y0, clipBox->y0), std::min(b.x1, clipBox->x1),
+              std::min(b.y1, clipBox->y1)};
       if (b.x1 <= b.x0 || b.y1 <= b.y0) b = Box{0, 0, 0, 0};
     }
     boxes_.push_back(b);

@@ -201,10 +201,10 @@ class Canvas {
   std::vector<Cmd> frame_;       // being recorded
   std::vector<Box> boxes_;       // frame_'s bounds, found by flush
   std::vector<uint64_t> cells_;  // per cell: the hash of the commands painted into it
-  std::vector<Rect> damage_;   // changed on the image: painted or moved
-  std::vector<Rect> painted_;  // painted
-  View view_;                  // the last frame's view
-  int moveBy_ = 0;             // the view's pixels move up by this much at the flush
+  std::vector<Rect> damage_;     // changed on the image: painted or moved
+  std::vector<Rect> painted_;    // painted
+  View view_;                    // the last frame's view
+  int moveBy_ = 0;               // the view's pixels move up by this much at the flush
   Box moveAt_{0, 0, 0, 0};
   std::vector<cairo_glyph_t> glyphs_;  // kept between texts
   bool borrowed_ = false;              // surface_ draws into someone else's pixels

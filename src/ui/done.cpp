@@ -16,7 +16,8 @@ constexpr double playW = 420, playH = 58;
 void App::drawDone(Canvas& dst) {
   text(dst, "Ready to play", 36, 120, 24, bold, ink);
   text(dst, fit("Built in " + repoDir(), 14, regular, 828), 36, 156, 14, regular, dim);
-  double top = beginScroll(dst, playAt, launchers.empty() ? 0 : 72.0 * double(launchers.size()) - 14);
+  double top =
+      beginScroll(dst, playAt, launchers.empty() ? 0 : 72.0 * double(launchers.size()) - 14);
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
     double y = 196 + 72 * double(i) - top;

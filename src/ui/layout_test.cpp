@@ -197,15 +197,15 @@ class Layout : public ::testing::TestWithParam<double> {
 
 TEST_P(Layout, EveryListSizeFitsScrollsAndIsReachable) {
   const Scene scenes[] = {
-      {"choices", scChoose, 0},   {"choices", scChoose, 1},  {"choices", scChoose, 15},
-      {"choices", scChoose, 16},  {"choices", scChoose, 40}, {"choices", scChoose, 256},
-      {"launchers", scDone, 1},   {"launchers", scDone, 4},  {"launchers", scDone, 5},
-      {"launchers", scDone, 12},  {"games", scPick, 1},      {"games", scPick, 21},
+      {"choices", scChoose, 0},  {"choices", scChoose, 1},  {"choices", scChoose, 15},
+      {"choices", scChoose, 16}, {"choices", scChoose, 40}, {"choices", scChoose, 256},
+      {"launchers", scDone, 1},  {"launchers", scDone, 4},  {"launchers", scDone, 5},
+      {"launchers", scDone, 12}, {"games", scPick, 1},      {"games", scPick, 21},
       {"games", scPick, 200},
   };
   for (const Scene& s : scenes) {
-    std::string where = std::to_string(s.count) + " " + s.name + " at scale " +
-                        std::to_string(GetParam());
+    std::string where =
+        std::to_string(s.count) + " " + s.name + " at scale " + std::to_string(GetParam());
     set(s);
     frame();
     checkElements(where);

@@ -37,8 +37,8 @@ class LongData : public ::testing::Test {
   void launchers(App& x, int n, const std::string& name) {
     x.launchers.clear();
     for (int i = 0; i < n; i++)
-      x.launchers.push_back(paths::join(tmp / "root/tq-zemblo",
-                                        name + " " + std::to_string(i) + " (zemblo).sh"));
+      x.launchers.push_back(
+          paths::join(tmp / "root/tq-zemblo", name + " " + std::to_string(i) + " (zemblo).sh"));
   }
   // Both apps drawn, each into its canvas, the cursor away.
   void drawBoth() {
@@ -130,12 +130,16 @@ TEST_F(LongData, PlayLabelsKeepToTheirButtonsAndManyLaunchersToTheirPlace) {
 
 TEST_F(LongData, TwoHundredGamesStayInTheWindowAndLongPlatformsInTheRow) {
   a.games.emplace();
-  const char* plats[] = {"Commodore Amiga 500 and 1200", "IBM PC compatible with a VGA card",
-                         "Atari ST and STe", "Nintendo Entertainment System", "Sega Mega Drive",
-                         "ZX Spectrum 128", "Acorn Archimedes"};
+  const char* plats[] = {"Commodore Amiga 500 and 1200",
+                         "IBM PC compatible with a VGA card",
+                         "Atari ST and STe",
+                         "Nintendo Entertainment System",
+                         "Sega Mega Drive",
+                         "ZX Spectrum 128",
+                         "Acorn Archimedes"};
   for (int i = 0; i < 200; i++)
-    a.games->push_back({"q/g" + std::to_string(i), longTitle + " " + std::to_string(i),
-                        plats[i % 7]});
+    a.games->push_back(
+        {"q/g" + std::to_string(i), longTitle + " " + std::to_string(i), plats[i % 7]});
   a.toPicker();
   drawAway(a, host, ca);
   ASSERT_GT(a.nextHits.size(), 200u);
@@ -176,9 +180,13 @@ TEST_F(LongData, Pictures) {
   save("done-12-long");
 
   a.games.emplace();
-  const char* plats[] = {"Commodore Amiga 500 and 1200", "IBM PC compatible with a VGA card",
-                         "Atari ST and STe", "Nintendo Entertainment System", "Sega Mega Drive",
-                         "ZX Spectrum 128", "Acorn Archimedes"};
+  const char* plats[] = {"Commodore Amiga 500 and 1200",
+                         "IBM PC compatible with a VGA card",
+                         "Atari ST and STe",
+                         "Nintendo Entertainment System",
+                         "Sega Mega Drive",
+                         "ZX Spectrum 128",
+                         "Acorn Archimedes"};
   for (int i = 0; i < 200; i++)
     a.games->push_back({"q/g" + std::to_string(i),
                         (i % 5 ? "Game " : longTitle + " ") + std::to_string(i), plats[i % 7]});

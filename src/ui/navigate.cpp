@@ -84,8 +84,7 @@ bool App::navigate(nav n) {
     }
     return false;
   }
-  if (n == nav::pageUp || n == nav::pageDown || n == nav::home || n == nav::end)
-    return pageKey(n);
+  if (n == nav::pageUp || n == nav::pageDown || n == nav::home || n == nav::end) return pageKey(n);
   size_t at = focusScr == scr ? indexOf(hits, focusItem) : noItem;
   if (at == noItem) at = startOf(hits, view);
   if (at == noItem) return false;

@@ -76,12 +76,14 @@ TEST_F(Pick, AFailedLookupKeepsThePickerWithItsMessage) {
 TEST_F(Pick, AManifestBeyondTheLimitsIsRefusedInTheMessageLine) {
   code.releases(alpha.Repo, R"([{"tag_name":"v2","html_url":"https://x.invalid/r"}])");
   std::string choices;
-  for (int i = 0; i < 300; i++) choices += (i ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"("})";
+  for (int i = 0; i < 300; i++)
+    choices += (i ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"("})";
   code.manifest(alpha.Repo, "v2", R"({"title":"Alpha Quest","choices":[)" + choices + "]}");
   a.pick(alpha);
   ASSERT_TRUE(tickUntil([&] { return a.msg.rfind("Getting", 0) != 0; }));
-  EXPECT_EQ(a.msg, "Couldn't get Alpha Quest: \"choices\" holds 300 targets; a manifest may offer "
-                   "at most 256");
+  EXPECT_EQ(a.msg,
+            "Couldn't get Alpha Quest: \"choices\" holds 300 targets; a manifest may offer "
+            "at most 256");
   EXPECT_EQ(a.scr, scPick);
   EXPECT_EQ(a.commit, "builtin");
 }

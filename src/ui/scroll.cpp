@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr double barW = 6;        // the bar's width, at the region's right edge
-constexpr double grabSlack = 3;   // a press this close beside the bar still takes it
-constexpr double thumbLeast = 24; // the thumb's least height
-constexpr double notch = 48;      // units one wheel notch moves
-constexpr double pageKeep = 32;   // a page keeps this much of the last one in sight
+constexpr double barW = 6;         // the bar's width, at the region's right edge
+constexpr double grabSlack = 3;    // a press this close beside the bar still takes it
+constexpr double thumbLeast = 24;  // the thumb's least height
+constexpr double notch = 48;       // units one wheel notch moves
+constexpr double pageKeep = 32;    // a page keeps this much of the last one in sight
 
 // The bar of a region that does not fit: its track's left edge and the thumb.
 struct barPlace {
@@ -123,16 +123,15 @@ bool App::pageKey(nav n) {
   if (!view || scroll.scr != scr || !view->overflows()) return false;
   const scrollView& v = *view;
   double page = v.height() - pageKeep;
-  double to = n == nav::home       ? 0
-              : n == nav::end      ? v.most()
-              : n == nav::pageUp   ? scroll.top - page
-                                   : scroll.top + page;
+  double to = n == nav::home     ? 0
+              : n == nav::end    ? v.most()
+              : n == nav::pageUp ? scroll.top - page
+                                 : scroll.top + page;
   scroll.top = clampTop(v, to);
   // A focus in the region goes along: to the first or the last item for Home and
   // End, else to the item in sight nearest to where it was on the screen.
-  auto at = std::find_if(hits.begin(), hits.end(), [&](const hit& h) {
-    return h.item == focusItem && focusScr == scr;
-  });
+  auto at = std::find_if(hits.begin(), hits.end(),
+                         [&](const hit& h) { return h.item == focusItem && focusScr == scr; });
   if (at == hits.end() || !at->inView) return true;
   const hit* best = nullptr;
   double bestD = 0;

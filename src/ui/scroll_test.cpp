@@ -75,7 +75,7 @@ TEST_F(Scroll, TheWheelScrollsOnlyAListThatDoesNotFit) {
   turn(-0.5);  // a touchpad's half notch
   EXPECT_EQ(top(), 24);
   turn(100);
-  EXPECT_EQ(top(), 888 - 320);  // held at the end
+  EXPECT_EQ(top(), 888 - 320);                              // held at the end
   EXPECT_GT(countColour(c, {862, 470, 868, 500}, dim), 0);  // the thumb at the bottom
   EXPECT_EQ(countColour(c, {862, 180, 868, 210}, dim), 0);
   turn(-100);
@@ -221,8 +221,8 @@ TEST_F(Scroll, AScrolledFrameRepaintsOnlyTheListYetMatchesAWholePainting) {
         Canvas whole(w, h);
         a.Draw(whole);
         whole.flush(true);
-        EXPECT_EQ(farPixels(c, whole), 0) << "scale " << k << ", turn " << t
-                                          << (keyed ? ", with the ring" : "");
+        EXPECT_EQ(farPixels(c, whole), 0)
+            << "scale " << k << ", turn " << t << (keyed ? ", with the ring" : "");
       }
     }
   }

@@ -252,7 +252,8 @@ void App::card(Canvas& dst, double y, double h, const std::string& label) {
   text(dst, label, 56, y + 16, 12, bold, dim);
 }
 
-void App::noteDrawn(drawn::kind is, double x, double y, double w, double h, const std::string& what) {
+void App::noteDrawn(drawn::kind is, double x, double y, double w, double h,
+                    const std::string& what) {
   if (!drawnLog) return;
   double x0 = std::max(x, double(visible.x0)), y0 = std::max(y, double(visible.y0));
   double x1 = std::min(x + w, double(visible.x1)), y1 = std::min(y + h, double(visible.y1));
