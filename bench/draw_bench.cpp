@@ -1,12 +1,13 @@
 // Cost of drawing a frame: the start screen and the busiest screen (the failure
 // screen with a long reason and a full tail), at scale 1 and 2; the failure screen
 // with output lines as long as a screen line keeps, and the start screen with a
-// build root of ten megabytes.
+// build root of ten megabytes; the choice screen of 256 cards while it scrolls.
 //   Draw     - recording the frame and comparing it with the last one (every tick)
 //   Paint    - the same plus rasterising it (when something changed)
 //   Cold     - the first frame of a new App: faces made, glyphs rasterised
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/app.h"
@@ -152,6 +153,29 @@ void BM_DrawStartLongRoot(benchmark::State& s) {
   run(s, startAppLongRoot(s.range(0)), draw, false);
 }
 
+// The choice screen of a manifest with the most choices it may offer, scrolled a
+// little further every frame (as a wheel or a dragged bar does): the list's
+// region is recorded, compared and repainted each time.
+void BM_ScrollChoices(benchmark::State& s) {
+  auto a = startApp(double(s.range(0)));
+  a->m.Choices.clear();
+  for (size_t i = 0; i < maxChoices; i++)
+    a->m.Choices.push_back({"t" + std::to_string(i), "Target number " + std::to_string(i),
+                            i % 3 ? "Its own toolchain, downloaded the first time" : ""});
+  a->st.Picked = std::vector<std::string>{"t0", "t7", "t100", "t255"};
+  a->scr = scChoose;
+  Canvas c(int(LW * a->k), int(LH * a->k));
+  a->Draw(c);
+  c.flush();
+  double step = 0;
+  for (auto _ : s) {
+    step += 13;
+    a->scroll.top = std::fmod(step, 86 * 64 - 8 - 320);
+    a->Draw(c);
+    benchmark::DoNotOptimize(c.flush());
+  }
+}
+
 void BM_ColdFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto a = startApp(1);
@@ -169,6 +193,7 @@ BENCHMARK(BM_DrawFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFailLongLines)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawStartLongRoot)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollChoices)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColdFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

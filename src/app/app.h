@@ -41,11 +41,20 @@ enum screen : int { scStart = 0, scWork = 1, scDone = 2, scFail = 3, scChoose = 
 // A clickable integer rectangle in logical units (minimum inside, maximum
 // outside) and its action. A screen marks its main item, where the keyboard
 // focus starts, and the item that Escape presses.
+//
+// `r` is the part of the item that can be seen: the item's rectangle (`full`)
+// cut to the window and, for an item of a scrolling region, to the region. A
+// click counts only there; an item scrolled out of sight has an empty `r` and
+// stays in the list so that the keys still reach it. `item` names the item on
+// its screen: its place among the body's hits (the header's are negative).
 struct hit {
   box r;
   std::function<void()> fn;
   bool start = false;
   bool back = false;
+  box full{};
+  bool inView = false;  // in the screen's scrolling region
+  int item = 0;
   bool holds(int x, int y) const { return r.x0 <= x && x < r.x1 && r.y0 <= y && y < r.y1; }
 };
 
@@ -53,6 +62,18 @@ struct hit {
 struct checkedFolder {
   std::string Folder;            // "folder"
   std::vector<fileHash> Files;   // "files": "name", "size", "mtime", "sha256"
+};
+
+// A screen's scrolling region as one frame drew it (ui/scroll.cpp): the content
+// is `content` units tall and shown from `top` down; a scroll bar at the
+// region's right edge when it does not fit.
+struct scrollView {
+  box at;
+  double content = 0;
+  double top = 0;
+  double height() const { return at.y1 - at.y0; }
+  double most() const { return content > height() ? content - height() : 0; }
+  bool overflows() const { return content > height(); }
 };
 
 // What is remembered per game between runs (the state file).
@@ -82,6 +103,9 @@ struct entry {
   std::string Title;     // "title"
   std::string Platform;  // "platform"
 };
+// The most games a catalog may hold; more, or a title longer than maxTitle, is
+// refused with an error naming the limit.
+inline constexpr size_t maxGames = 10000;
 Result<std::vector<entry>> loadCatalog(std::string_view bytes);
 
 // What the window offers the program: input of the current tick, the cursor
@@ -96,6 +120,11 @@ struct Host {
   virtual double scale() = 0;  // device pixels per logical unit
   // Keys and gamepad buttons that arrived since the last call, in order.
   virtual std::vector<nav> navs() { return {}; }
+  // The left button is held down now.
+  virtual bool held() { return false; }
+  // The wheel's (or touchpad's) turn since the last call, in notches: positive
+  // towards the end of a list, fractions from a touchpad.
+  virtual double wheel() { return 0; }
 };
 
 // The manifest, revision and state a build works on, copied when it starts, so
@@ -119,6 +148,14 @@ struct buildEnd {
   bool ok() const { return was == exited && code == 0; }
   // The code as the logs and the reason write it: decimal, or -1 and -2 for the marks.
   std::string text() const;
+};
+
+// One element a frame drew, as the layout's tests look at it: a text's line box,
+// a button, a card, a dot or a scroll bar, in logical units, cut to what shows.
+struct drawn {
+  enum kind { text, button, card, dot, bar } is;
+  double x0, y0, x1, y1;
+  std::string what;
 };
 
 // The accent colour (the header's rule, the primary buttons) when the manifest
@@ -154,10 +191,28 @@ struct App {
   // clock): the loop must keep ticking to show it. Reset by every frame.
   bool moving = false;
   // Keyboard and gamepad focus (frame loop only): shown from the first key to the
-  // next mouse move; the item is named by its rectangle on the screen it is on.
+  // next mouse move; the item is named by its screen and its `item` number.
   bool keyed = false;
   int focusScr = -1;
-  box focusAt;
+  int focusItem = 0;
+  // Scrolling (frame loop only). The offset belongs to one screen and starts at
+  // the top whenever a screen is entered; a drag of the scroll bar holds where it
+  // was grabbed. `view` is the region as the last frame drew it (input acts on
+  // it), `nextView` the one of the frame being drawn.
+  struct {
+    int scr = -1;
+    double top = 0;
+    bool dragging = false;
+    double grabY = 0, grabTop = 0;
+  } scroll;
+  std::optional<scrollView> view, nextView;
+  // While drawing: where hits can be seen (the window, or a region), whether they
+  // belong to the region, and where the body's hits begin in nextHits.
+  box visible{0, 0, LW, LH};
+  bool inView = false;
+  size_t bodyFrom = 0;
+  // While set, the widgets note every element they draw (the layout's tests).
+  std::vector<drawn>* drawnLog = nullptr;
   std::deque<nav> navQueue;  // input that waits for the frame after a press
   std::pair<int, int> lastCursor{-1, -1};
 
@@ -292,10 +347,41 @@ struct App {
   // Returns the hit it registered; null when inactive.
   hit* button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
               bool primary, bool on, std::function<void()> fn);
-  // Draws the focus ring around an item (radius r) when it has the shown focus;
-  // returns whether it did: the item then takes its hover look.
-  bool focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r);
+  // Appends a hit for an item drawn at `full`, cut to what can be seen.
+  hit& addHit(box full, std::function<void()> fn);
+  // The item number that the next hit will get.
+  int nextItem() const;
+  // Draws the focus ring around the next item (radius r) when it has the shown
+  // focus; returns whether it did: the item then takes its hover look.
+  bool focusRing(Canvas& dst, double x, double y, double w, double h, double r);
   void card(Canvas& dst, double y, double h, const std::string& label);
+  // Notes an element in drawnLog, when it is set.
+  void noteDrawn(drawn::kind is, double x, double y, double w, double h,
+                 const std::string& what = {});
+
+  // --- scrolling regions (ui/scroll.cpp) -------------------------------------
+  // Starts drawing a region `at` holding content `content` units tall: returns
+  // the offset to draw it at (y − offset), cut to the region from here on, and
+  // the hits drawn until endScroll are the region's.
+  double beginScroll(Canvas& dst, box at, double content);
+  // Ends the region: the scroll bar, when the content does not fit.
+  void endScroll(Canvas& dst);
+  // Whether a rectangle of the region's content lies wholly out of sight (it
+  // need not be drawn; its hit still goes in).
+  bool hidden(double y, double h) const;
+  // Back to the top (the content changed under it).
+  void scrollHome() { scroll.top = 0; }
+  // Input on the last frame's region: the wheel (units down), a press on the
+  // scroll bar, a drag held, and Page Up/Down, Home and End.
+  void wheel(double units);
+  bool pressBar(int x, int y);
+  void dragBar(bool held, int y);
+  bool pageKey(nav n);
+  // The focus ring around an item of the frame being drawn.
+  void drawRing(Canvas& dst, double x, double y, double w, double h, double r);
+  void clipView(Canvas& dst, box at);
+  // Scrolls the region so that an item of it is wholly in sight.
+  void reveal(const hit& h, const std::optional<scrollView>& v);
 
   // --- screens (ui/draw.cpp, one file a screen) -----------------------------
   void Draw(Canvas& dst);

@@ -18,5 +18,10 @@ Result<std::vector<entry>> loadCatalog(std::string_view bytes) {
               d.textField("platform", e.Platform)});
   });
   r.err = d.error();
+  if (!r.err && r.value.size() > maxGames)
+    r.err = Error::make("the catalog holds " + std::to_string(r.value.size()) +
+                        " games; it may hold at most " + std::to_string(maxGames));
+  for (size_t i = 0; i < r.value.size() && !r.err; i++)
+    r.err = titleLimit(r.value[i].Title, "[" + std::to_string(i) + "].title");
   return r;
 }

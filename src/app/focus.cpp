@@ -16,6 +16,12 @@ int midY2(const box& b) {
 
 }  // namespace
 
+box cut(const box& b, const box& in) {
+  box r{std::max(b.x0, in.x0), std::max(b.y0, in.y0), std::min(b.x1, in.x1), std::min(b.y1, in.y1)};
+  if (empty(r)) return box{in.x0, in.y0, in.x0, in.y0};
+  return r;
+}
+
 std::vector<size_t> readingOrder(const std::vector<box>& items) {
   std::vector<size_t> byTop(items.size());
   for (size_t i = 0; i < items.size(); i++) byTop[i] = i;

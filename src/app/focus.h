@@ -28,9 +28,23 @@ enum class nav : uint8_t {
   back,        // Escape, B
   filterPrev,  // shoulder buttons: the picker's platform filter
   filterNext,
+  pageUp,  // Page Up and Page Down, Home and End: a scrolling region by a page, to its ends
+  pageDown,
+  home,
+  end,
 };
 
 inline constexpr size_t noItem = size_t(-1);
+
+// The part of b inside `in`; an empty box at in's top-left corner when none is.
+box cut(const box& b, const box& in);
+// Whether the point lies in b (minimum inside, maximum outside).
+inline bool inside(const box& b, int x, int y) {
+  return b.x0 <= x && x < b.x1 && b.y0 <= y && y < b.y1;
+}
+inline bool empty(const box& b) {
+  return b.x1 <= b.x0 || b.y1 <= b.y0;
+}
 
 // The items in reading order: rows from the top, each row from the left. An item
 // joins a row when its vertical middle lies within the row's first item, so a

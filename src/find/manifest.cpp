@@ -103,7 +103,19 @@ Result<manifest> loadManifest(std::string_view bytes) {
                });
              }}});
   r.err = d.error();
+  if (!r.err) r.err = titleLimit(m.Title, "title");
+  if (!r.err && m.Choices.size() > maxChoices)
+    r.err = Error::make("\"choices\" holds " + std::to_string(m.Choices.size()) +
+                        " targets; a manifest may offer at most " + std::to_string(maxChoices));
   return r;
+}
+
+Error titleLimit(const std::string& title, const std::string& where) {
+  if (title.size() <= maxTitle) return Error();  // a character takes a byte at least
+  size_t n = text::codepoints(title).size();
+  if (n <= maxTitle) return Error();
+  return Error::make("\"" + where + "\" is " + std::to_string(n) +
+                     " characters long; a title may have at most " + std::to_string(maxTitle));
 }
 
 std::string manifest::name() const {

@@ -79,9 +79,20 @@ struct manifest {
   std::pair<std::string, std::string> findGame() const;
 };
 
+// What a manifest (and a catalog entry) may hold at most: the screens show this
+// much in full or scrolled, and refuse more at load with an error naming the
+// limit. Titles count characters (code points).
+inline constexpr size_t maxChoices = 256;
+inline constexpr size_t maxTitle = 200;
+
 // Decodes a manifest leniently; the error (if any) comes back with the record as
-// far as it could be decoded.
+// far as it could be decoded. More choices or a longer title than the limits
+// above is an error too.
 Result<manifest> loadManifest(std::string_view bytes);
+
+// The error for a title longer than maxTitle, found at `where`; none for one
+// that is not.
+Error titleLimit(const std::string& title, const std::string& where);
 
 // The entry for the running system's OS key, else the "default" entry, else empty.
 template <class T>

@@ -178,3 +178,29 @@ TEST(Manifest, IsGameAndHasFile) {
   two.Game.Files = {"*.zip", "bin/game.exe"};
   EXPECT_TRUE(two.isGame(d.path()));
 }
+
+// A manifest of n choices and a title of `title` characters (each "é", two bytes).
+std::string sized(size_t choices, size_t title) {
+  std::string t;
+  for (size_t i = 0; i < title; i++) t += "\u00e9";
+  std::string s = R"({"title":")" + t + R"(","choices":[)";
+  for (size_t i = 0; i < choices; i++)
+    s += (i ? "," : "") + std::string(R"({"id":"c)") + std::to_string(i) + R"("})";
+  return s + "]}";
+}
+
+TEST(LoadManifest, RefusesMoreChoicesOrALongerTitleThanItsLimitsNamingThem) {
+  struct Case {
+    size_t choices, title;
+    const char* error;  // empty: loads
+  } cases[] = {
+      {256, 200, ""},
+      {257, 10, "\"choices\" holds 257 targets; a manifest may offer at most 256"},
+      {100000, 10, "\"choices\" holds 100000 targets; a manifest may offer at most 256"},
+      {0, 201, "\"title\" is 201 characters long; a title may have at most 200"},
+  };
+  for (const Case& c : cases) {
+    auto r = loadManifest(sized(c.choices, c.title));
+    EXPECT_EQ(r.err.text(), c.error) << c.choices << " choices, title " << c.title;
+  }
+}

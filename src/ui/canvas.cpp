@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <optional>
 
 #include "ui/cairo_locks.h"
 
@@ -298,6 +299,20 @@ void Canvas::text(const std::shared_ptr<Face>& f, std::string_view s, double x, 
   frame_.push_back(Cmd{Cmd::Text, x, y, 0, 0, 0, c, f, std::string(s)});
 }
 
+void Canvas::clip(int x0, int y0, int x1, int y1) {
+  frame_.push_back(Cmd{Cmd::Clip, double(x0), double(y0), double(x1), double(y1), 0, {}, {}, {}});
+}
+
+void Canvas::view(int x0, int y0, int x1, int y1, double scrolled) {
+  Cmd c{Cmd::Clip, double(x0), double(y0), double(x1), double(y1), scrolled, {}, {}, {}};
+  c.col.a = 1;
+  frame_.push_back(std::move(c));
+}
+
+void Canvas::unclip() {
+  frame_.push_back(Cmd{Cmd::Clip, 0, 0, -1, -1, 0, {}, {}, {}});
+}
+
 Canvas::Box Canvas::bounds(const Cmd& c) const {
   // Anti-aliasing reaches one pixel past a shape; glyphs are placed on whole
   // pixels and hinted, so they get a little more.
@@ -318,6 +333,8 @@ Canvas::Box Canvas::bounds(const Cmd& c) const {
       Face::Ink i = c.face->ink(c.s);
       return box(c.a + i.x0, c.b + i.y0, c.a + i.x1, c.b + i.y1, 3);
     }
+    case Cmd::Clip:
+      return Box{0, 0, 0, 0};  // touches nothing itself
   }
   return Box{0, 0, w_, h_};
 }
@@ -340,80 +357,227 @@ uint64_t bits(double d) {
 
 }  // namespace
 
+namespace {
+
+int floorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The runs of marked cells along each row, merged into rectangles: a run that
+// continues the one above it (same columns) grows that rectangle down. None
+// overlap; the last column and row are cut by the image's edge.
+std::vector<Canvas::Rect> rectsOf(const std::vector<char>& marked, int cols, int rows, int w,
+                                  int h) {
+  std::vector<Canvas::Rect> out;
+  std::vector<size_t> open;  // rectangles that end at the row above
+  for (int y = 0; y < rows; y++) {
+    std::vector<size_t> now;
+    for (int x = 0; x < cols;) {
+      if (!marked[size_t(y) * size_t(cols) + size_t(x)]) {
+        x++;
+        continue;
+      }
+      int x0 = x;
+      while (x < cols && marked[size_t(y) * size_t(cols) + size_t(x)]) x++;
+      Canvas::Rect r{x0 * cellSize, y * cellSize, x * cellSize - x0 * cellSize, cellSize};
+      bool grown = false;
+      for (size_t k : open) {
+        if (out[k].x == r.x && out[k].w == r.w) {
+          out[k].h += cellSize;
+          now.push_back(k);
+          grown = true;
+          break;
+        }
+      }
+      if (!grown) {
+        now.push_back(out.size());
+        out.push_back(r);
+      }
+    }
+    open = std::move(now);
+  }
+  for (Canvas::Rect& r : out) {
+    r.w = std::min(r.w, w - r.x);
+    r.h = std::min(r.h, h - r.y);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Marks the cells that the box reaches.
+void Canvas::mark(std::vector<char>& marked, Box b) const {
+  const int cols = (w_ + cellSize - 1) / cellSize, rows = (h_ + cellSize - 1) / cellSize;
+  b = Box{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, w_), std::min(b.y1, h_)};
+  if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+  for (int y = b.y0 / cellSize; y <= std::min(rows - 1, (b.y1 - 1) / cellSize); y++)
+    for (int x = b.x0 / cellSize; x <= std::min(cols - 1, (b.x1 - 1) / cellSize); x++)
+      marked[size_t(y) * size_t(cols) + size_t(x)] = 1;
+}
+
 void Canvas::findDamage(bool all) {
   const int cols = (w_ + cellSize - 1) / cellSize, rows = (h_ + cellSize - 1) / cellSize;
   std::vector<uint64_t> cells(size_t(cols) * size_t(rows), 0);
   boxes_.clear();
+  // The clip in force: what a command paints inside a cell depends on it too.
+  std::optional<Box> clipBox;
+  uint64_t clipHash = 0;
+  // The frame's scrolled view (its first): the commands inside it are hashed
+  // where they lie in its content, into cells of the content.
+  View now;
+  bool inView = false;
+  std::vector<Box> outside;  // what the frame draws outside the view, but the fill
   for (const Cmd& c : frame_) {
-    uint64_t h = mix(mix(mix(mix(c.kind, bits(c.a)), bits(c.b)), bits(c.c)), bits(c.d));
+    if (c.kind == Cmd::Clip) {
+      clipBox.reset();
+      inView = false;
+      if (c.c >= c.a) clipBox = Box{int(c.a), int(c.b), int(c.c), int(c.d)};
+      clipHash = mix(mix(mix(bits(c.a), bits(c.b)), bits(c.c)), bits(c.d));
+      if (clipBox && c.col.a == 1 && now.on && now.at == *clipBox && now.offset == c.e)
+        inView = true;  // the view again, after something drawn over it
+      if (clipBox && c.col.a == 1 && !now.on) {
+        now.on = inView = true;
+        now.at = *clipBox;
+        now.offset = c.e;
+        now.cols = cols;
+        now.row0 = floorDiv(now.at.y0 + int(std::floor(c.e)), cellSize);
+        now.rows = floorDiv(now.at.y1 - 1 + int(std::ceil(c.e)), cellSize) - now.row0 + 1;
+        now.cells.assign(size_t(std::max(now.rows, 0)) * size_t(cols), 0);
+      }
+      boxes_.push_back(bounds(c));
+      continue;
+    }
+    const double dy = inView ? now.offset : 0;  // content lies this far below the screen
+    uint64_t h = mix(mix(mix(mix(c.kind, bits(c.a)), bits(c.b + dy)), bits(c.c)),
+                     bits(c.kind == Cmd::Line ? c.d + dy : c.d));
     h = mix(mix(h, bits(c.e)), uint64_t(c.col.r) << 24 | c.col.g << 16 | c.col.b << 8 | c.col.a);
     if (c.kind == Cmd::Text)
       h = mix(mix(h, reinterpret_cast<uintptr_t>(c.face.get())), std::hash<std::string>{}(c.s));
     Box b = bounds(c);
+    if (clipBox) {
+      if (!inView) h = mix(h, clipHash);
+      b = Box{std::max(b.x0, clipBox->x0), std::max(b.y0, clipBox->y0), std::min(b.x1, clipBox->x1),
+              std::min(b.y1, clipBox->y1)};
+      if (b.x1 <= b.x0 || b.y1 <= b.y0) b = Box{0, 0, 0, 0};
+    }
     boxes_.push_back(b);
+    if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;  // paints nothing
+    if (b.x1 <= 0 || b.y1 <= 0) continue;        // wholly off the image
+    if (inView) {
+      int off = int(std::floor(now.offset));
+      int r0 = std::max(floorDiv(b.y0 + off, cellSize), now.row0);
+      int r1 = std::min(floorDiv(b.y1 - 1 + int(std::ceil(now.offset)), cellSize),
+                        now.row0 + now.rows - 1);
+      for (int y = r0; y <= r1; y++)
+        for (int x = std::max(0, b.x0 / cellSize); x <= std::min(cols - 1, (b.x1 - 1) / cellSize);
+             x++) {
+          uint64_t& cell = now.cells[size_t(y - now.row0) * size_t(cols) + size_t(x)];
+          cell = mix(cell, h);
+        }
+      continue;
+    }
+    if (c.kind != Cmd::Fill) outside.push_back(b);
     int cx0 = std::max(0, b.x0 / cellSize), cy0 = std::max(0, b.y0 / cellSize);
     int cx1 = std::min(cols - 1, (b.x1 - 1) / cellSize),
         cy1 = std::min(rows - 1, (b.y1 - 1) / cellSize);
-    if (b.x1 <= 0 || b.y1 <= 0) continue;  // wholly off the image
     for (int y = cy0; y <= cy1; y++)
       for (int x = cx0; x <= cx1; x++) {
         uint64_t& cell = cells[size_t(y) * size_t(cols) + size_t(x)];
         cell = mix(cell, h);
       }
   }
+  painted_.clear();
   found_.clear();
+  moveBy_ = 0;
   if (all || cells.size() != cells_.size()) {
-    found_.push_back(Rect{0, 0, w_, h_});
+    painted_.push_back(Rect{0, 0, w_, h_});
+    found_ = painted_;
   } else {
-    // Runs of changed cells along each row; a run that continues the one above it
-    // (same columns) grows that rectangle down.
-    std::vector<size_t> open;  // rectangles that end at the row above
-    for (int y = 0; y < rows; y++) {
-      std::vector<size_t> now;
-      for (int x = 0; x < cols;) {
-        size_t i = size_t(y) * size_t(cols) + size_t(x);
-        if (cells[i] == cells_[i]) {
-          x++;
-          continue;
-        }
-        int x0 = x;
-        while (x < cols && cells[size_t(y) * size_t(cols) + size_t(x)] !=
-                               cells_[size_t(y) * size_t(cols) + size_t(x)])
-          x++;
-        Rect r{x0 * cellSize, y * cellSize, std::min(x, cols) * cellSize - x0 * cellSize, cellSize};
-        bool grown = false;
-        for (size_t k : open) {
-          if (found_[k].x == r.x && found_[k].w == r.w) {
-            found_[k].h += cellSize;
-            now.push_back(k);
-            grown = true;
-            break;
-          }
-        }
-        if (!grown) {
-          now.push_back(found_.size());
-          found_.push_back(r);
-        }
-      }
-      open = std::move(now);
-    }
-    for (Rect& r : found_) {  // the last column and row may be cut by the image's edge
-      r.w = std::min(r.w, w_ - r.x);
-      r.h = std::min(r.h, h_ - r.y);
-    }
+    std::vector<char> paint(cells.size(), 0);
+    for (size_t i = 0; i < cells.size(); i++) paint[i] = cells[i] != cells_[i];
+    std::vector<char> shown = paint;
+    viewDamage(now, outside, paint, shown);
+    painted_ = rectsOf(paint, cols, rows, w_, h_);
+    found_ = rectsOf(shown, cols, rows, w_, h_);
   }
   cells_ = std::move(cells);
+  view_ = std::move(now);
+}
+
+// What the scrolled view needs: when it is the last frame's view moved by whole
+// pixels, its pixels are moved (by flush) and only the content that changed, the
+// rows that came into sight and what the frame draws over it are painted; any
+// other change to a view paints the views of both frames whole.
+void Canvas::viewDamage(const View& now, const std::vector<Box>& outside, std::vector<char>& paint,
+                        std::vector<char>& shown) {
+  if (!now.on && !view_.on) return;
+  const int cols = (w_ + cellSize - 1) / cellSize;
+  double d = now.offset - view_.offset;
+  const int height = now.at.y1 - now.at.y0;
+  bool same = now.on && view_.on && now.at == view_.at && now.cols == view_.cols;
+  if (!same || d != std::floor(d) || std::abs(d) >= height) {
+    if (now.on) mark(paint, now.at), mark(shown, now.at);
+    if (view_.on) mark(paint, view_.at), mark(shown, view_.at);
+    return;
+  }
+  const Box& at = now.at;
+  int off = int(now.offset);
+  for (int r = 0; r < now.rows; r++)
+    for (int x = 0; x < cols; x++) {
+      int row = now.row0 + r;
+      int was = row - view_.row0;
+      uint64_t old = was >= 0 && was < view_.rows
+                         ? view_.cells[size_t(was) * size_t(cols) + size_t(x)]
+                         : ~now.cells[size_t(r) * size_t(cols) + size_t(x)];
+      if (old == now.cells[size_t(r) * size_t(cols) + size_t(x)]) continue;
+      int y0 = row * cellSize - off;
+      mark(paint, Box{x * cellSize, std::max(y0, at.y0), (x + 1) * cellSize,
+                      std::min(y0 + cellSize, at.y1)});
+    }
+  if (d == 0) {
+    shown = paint;
+    return;
+  }
+  moveBy_ = int(d);
+  moveAt_ = at;
+  if (d > 0) mark(paint, Box{at.x0, at.y1 - int(d), at.x1, at.y1});  // came into sight
+  if (d < 0) mark(paint, Box{at.x0, at.y0, at.x1, at.y0 - int(d)});
+  for (const Box& b : outside)  // drawn over the moved pixels: painted again
+    if (b.x0 < at.x1 && at.x0 < b.x1 && b.y0 < at.y1 && at.y0 < b.y1)
+      mark(paint, Box{std::max(b.x0, at.x0), std::max(b.y0, at.y0), std::min(b.x1, at.x1),
+                      std::min(b.y1, at.y1)});
+  for (size_t i = 0; i < paint.size(); i++) shown[i] = paint[i];
+  mark(shown, at);
+}
+
+// Moves the view's pixels by the distance its content scrolled.
+void Canvas::moveView() {
+  if (moveBy_ == 0) return;
+  cairo_surface_flush(surface_);
+  uint8_t* px = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  const int x0 = std::max(0, moveAt_.x0), x1 = std::min(w_, moveAt_.x1);
+  const int y0 = std::max(0, moveAt_.y0), y1 = std::min(h_, moveAt_.y1);
+  if (!px || x1 <= x0) return;
+  const size_t n = size_t(x1 - x0) * 4;
+  auto row = [&](int y) { return px + size_t(y) * size_t(stride) + size_t(x0) * 4; };
+  if (moveBy_ > 0)
+    for (int y = y0; y + moveBy_ < y1; y++) std::memmove(row(y), row(y + moveBy_), n);
+  else
+    for (int y = y1 - 1; y + moveBy_ >= y0; y--) std::memmove(row(y), row(y + moveBy_), n);
+  cairo_surface_mark_dirty(surface_);
 }
 
 bool Canvas::flush(bool force) {
   findDamage(force || stale_);
   stale_ = false;
-  // Nothing to paint: damage() still names what the last painting flush painted,
+  // Nothing to paint: damage() still names what the last painting flush changed,
   // for a window that has yet to show it.
   if (found_.empty()) return false;
   damage_.swap(found_);
-  const bool whole = damage_.size() == 1 && damage_[0] == Rect{0, 0, w_, h_};
-  for (const Rect& r : damage_) {
+  const bool whole = painted_.size() == 1 && painted_[0] == Rect{0, 0, w_, h_};
+  if (!whole) moveView();
+  for (const Rect& r : painted_) {
     cairo_save(cr_);
     if (!whole) {
       cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
@@ -424,15 +588,31 @@ bool Canvas::flush(bool force) {
       cairo_paint(cr_);
       cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
     }
+    bool clipped = false;
     for (size_t i = 0; i < frame_.size(); i++) {
       const Box& b = boxes_[i];
+      if (frame_[i].kind == Cmd::Clip) {
+        clipped = clipTo(frame_[i], clipped);
+        continue;
+      }
+      if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;
       if (whole || (b.x0 < r.x + r.w && r.x < b.x1 && b.y0 < r.y + r.h && r.y < b.y1))
         paint(frame_[i]);
     }
+    if (clipped) cairo_restore(cr_);
     cairo_restore(cr_);
   }
   cairo_surface_flush(surface_);
   paints_++;
+  return true;
+}
+
+bool Canvas::clipTo(const Cmd& c, bool clipped) {
+  if (clipped) cairo_restore(cr_);
+  if (c.c < c.a) return false;
+  cairo_save(cr_);
+  cairo_rectangle(cr_, c.a, c.b, c.c - c.a, c.d - c.b);
+  cairo_clip(cr_);
   return true;
 }
 
@@ -459,6 +639,8 @@ void Canvas::paint(const Cmd& c) {
       break;
     case Cmd::Text:
       paintText(c);
+      break;
+    case Cmd::Clip:
       break;
   }
 }

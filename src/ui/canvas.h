@@ -116,6 +116,15 @@ class Canvas {
   // A single line of text whose line box has its top-left corner at (x, y): the
   // baseline lies one ascent below y.
   void text(const std::shared_ptr<Face>& f, std::string_view s, double x, double y, Colour c);
+  // The commands after this one paint only inside [x0, x1) x [y0, y1) (whole
+  // device pixels), until the next clip or unclip.
+  void clip(int x0, int y0, int x1, int y1);
+  // The same for a view of content that scrolls: what the commands after it draw
+  // is content shown `scrolled` pixels up from where it lies. A frame whose view
+  // only scrolled by whole pixels since the last one has the view's pixels moved
+  // and paints only the rows that came into sight and what changed.
+  void view(int x0, int y0, int x1, int y1, double scrolled);
+  void unclip();
 
   // Draws into pixels that someone else owns (a window's own surface): rows of
   // 32-bit native-endian ARGB, w by h, stride bytes apart, alive until the next
@@ -130,8 +139,9 @@ class Canvas {
   // Rasterises what changed in the recorded frame since the last flush (all of it
   // when force is set or the image is new). Returns whether it painted.
   bool flush(bool force = false);
-  // The device-pixel rectangles the last painting flush painted, none overlapping
-  // (a flush that paints nothing leaves them).
+  // The device-pixel rectangles the last painting flush changed (painted, or moved
+  // with a view that scrolled), none overlapping (a flush that paints nothing
+  // leaves them).
   struct Rect {
     int x, y, w, h;
     bool operator==(const Rect&) const = default;
@@ -149,7 +159,8 @@ class Canvas {
 
  private:
   struct Cmd {
-    enum Kind : uint8_t { Fill, Rect, Circle, Line, Text } kind;
+    // Clip: a..d, none when c < a; a view has col.a = 1 and e its offset.
+    enum Kind : uint8_t { Fill, Rect, Circle, Line, Text, Clip } kind;
     double a = 0, b = 0, c = 0, d = 0, e = 0;
     Colour col;
     std::shared_ptr<Face> face;
@@ -159,12 +170,29 @@ class Canvas {
   // x1, y1 outside.
   struct Box {
     int x0, y0, x1, y1;
+    bool operator==(const Box&) const = default;
   };
   Box bounds(const Cmd& c) const;
   // Hashes the frame's commands into the cells they reach; the cells that changed
   // become found_ (merged into rectangles).
   void findDamage(bool all);
+  // A scrolled view of a frame: its rectangle, offset and the hashes of its
+  // content's cells (rows from row0, in content pixels: screen y + offset).
+  struct View {
+    bool on = false;
+    Box at{0, 0, 0, 0};
+    double offset = 0;
+    int row0 = 0, rows = 0, cols = 0;
+    std::vector<uint64_t> cells;
+  };
+  void mark(std::vector<char>& marked, Box b) const;
+  void viewDamage(const View& now, const std::vector<Box>& outside, std::vector<char>& paint,
+                  std::vector<char>& shown);
+  void moveView();
   void paint(const Cmd& c);
+  // Applies a clip command while painting (dropping the one before, when
+  // `clipped`); returns whether a clip is now in force.
+  bool clipTo(const Cmd& c, bool clipped);
   void paintText(const Cmd& c);
   void makeSurface(uint8_t* pixels, int stride);
 
@@ -174,8 +202,12 @@ class Canvas {
   std::vector<Cmd> frame_;       // being recorded
   std::vector<Box> boxes_;       // frame_'s bounds, found by flush
   std::vector<uint64_t> cells_;  // per cell: the hash of the commands painted into it
-  std::vector<Rect> damage_;     // of the last painting flush
+  std::vector<Rect> damage_;     // changed on the image by the last painting flush: painted or moved
   std::vector<Rect> found_;      // found by this flush; kept for its room
+  std::vector<Rect> painted_;    // painted
+  View view_;                    // the last frame's view
+  int moveBy_ = 0;               // the view's pixels move up by this much at the flush
+  Box moveAt_{0, 0, 0, 0};
   std::vector<cairo_glyph_t> glyphs_;  // kept between texts
   bool borrowed_ = false;              // surface_ draws into someone else's pixels
   bool stale_ = true;                  // the image does not show what cells_ says

@@ -8,6 +8,9 @@
 namespace {
 
 constexpr double cardW = 266, cardH = 56;
+// The cards' region: three columns of cards, rows 64 units apart, and the scroll
+// bar 6 units right of the last column.
+constexpr box cardsAt{36, 180, 868, 500};
 
 // The tick mark: two white strokes inside the box at (bx, by).
 void tickMark(App& a, Canvas& dst, double bx, double by) {
@@ -18,13 +21,19 @@ void tickMark(App& a, Canvas& dst, double bx, double by) {
 
 // One choice card at (x, y): face, tick box, label and note, and its hit.
 void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, double y) {
-  hit h{{int(x), int(y), int(x + cardW), int(y + cardH)}, [&a, id = c.ID] { a.toggle(id); }};
+  box full{int(x), int(y), int(x + cardW), int(y + cardH)};
+  auto toggle = [&a, id = c.ID] { a.toggle(id); };
+  if (a.hidden(y, cardH)) {  // out of sight: not drawn, but the keys reach it
+    a.addHit(full, std::move(toggle));
+    return;
+  }
   Colour faceC = panel;
   auto [cx, cy] = a.cursorLogical();
-  bool over = h.holds(cx, cy);
+  bool over = inside(cut(full, a.visible), cx, cy);
   if (over) a.hover = true;
-  if (a.focusRing(dst, h.r, x, y, cardW, cardH, 8) || over) faceC = lighten(panel, 12);
+  if (a.focusRing(dst, x, y, cardW, cardH, 8) || over) faceC = lighten(panel, 12);
   a.round(dst, x, y, cardW, cardH, 8, faceC);
+  a.noteDrawn(drawn::card, x, y, cardW, cardH, c.Label);
   double bx = x + 14, by = y + 17;
   a.round(dst, bx, by, 22, 22, 5, ticked ? a.accent : edge);
   if (ticked) tickMark(a, dst, bx, by);
@@ -32,7 +41,7 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
   a.text(dst, a.fit(c.Label, 16, bold, 206), x + 48, ty, 16, bold, ink);
   if (!c.Note.empty())
     a.text(dst, a.fit(c.Note, 12, regular, 206), x + 48, y + 32, 12, regular, dim);
-  a.nextHits.push_back(std::move(h));
+  a.addHit(full, std::move(toggle));
 }
 
 }  // namespace
@@ -44,11 +53,14 @@ void App::drawChoose(Canvas& dst) {
        36, 150, 14, regular, dim);
   static const std::vector<std::string> none;
   const std::vector<std::string>& ticked = st.Picked ? *st.Picked : none;
+  size_t rows = (m.Choices.size() + 2) / 3;
+  double top = beginScroll(dst, cardsAt, rows ? 64.0 * double(rows) - 8 : 0);
   for (size_t i = 0; i < m.Choices.size(); i++) {
     const choice& c = m.Choices[i];
     bool on = std::find(ticked.begin(), ticked.end(), c.ID) != ticked.end();
-    choiceCard(*this, dst, c, on, 36 + 277.0 * double(i % 3), 180 + 64.0 * double(i / 3));
+    choiceCard(*this, dst, c, on, 36 + 277.0 * double(i % 3), 180 + 64.0 * double(i / 3) - top);
   }
+  endScroll(dst);
   size_t n = m.picked(ticked).size();
 
   button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;

@@ -69,9 +69,9 @@ TEST_F(Choose, CardsFillAGridOfThreeColumns) {
   std::vector<Rect> hits = hitRects(a.nextHits);
   ASSERT_EQ(hits.size(), 18u);
   EXPECT_EQ(hits[14], (Rect{590, 436, 856, 492}));
-  EXPECT_EQ(hits[15], (Rect{36, 500, 302, 556}));  // a sixth row, under the buttons
-  EXPECT_EQ(c.pixel(250, 505), panel);
-  EXPECT_EQ(c.pixel(40, 538), edge);  // the buttons are drawn over it
+  EXPECT_EQ(hits[15], (Rect{36, 180, 36, 180}));  // a sixth row, out of sight: no hit
+  EXPECT_EQ(a.nextHits[15].full, (box{36, 500, 302, 556}));
+  EXPECT_EQ(c.pixel(250, 505), bg);  // nothing under the buttons
 }
 
 TEST_F(Choose, TickedCardsShowAFilledBoxAndATickMark) {

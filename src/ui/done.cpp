@@ -4,17 +4,30 @@
 #include "build/launch.h"
 #include "ui/canvas.h"
 
+namespace {
+
+// The Play buttons' region: buttons 72 units apart, the scroll bar 6 units right
+// of them; four fit.
+constexpr box playAt{36, 196, 468, 496};
+constexpr double playW = 420, playH = 58;
+
+}  // namespace
+
 void App::drawDone(Canvas& dst) {
   text(dst, "Ready to play", 36, 120, 24, bold, ink);
   // The folder the launchers are in: the last build's, also when a folder dialog
   // answered during that build and the next one goes elsewhere.
   text(dst, fit("Built in " + launchersIn, 14, regular, 828), 36, 156, 14, regular, dim);
+  double top =
+      beginScroll(dst, playAt, launchers.empty() ? 0 : 72.0 * double(launchers.size()) - 14);
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
-    hit* h = button(dst, 36, 196 + 72 * double(i), 420, 58, playLabel(p), true, true,
-                    [this, p] { play(p); });
+    double y = 196 + 72 * double(i) - top;
+    std::string label = hidden(y, playH) ? "" : fit(playLabel(p), 18, bold, playW - 32);
+    hit* h = button(dst, 36, y, playW, playH, label, true, true, [this, p] { play(p); });
     h->start = i == 0;
   }
+  endScroll(dst);
   button(dst, 614, 196, 250, 42, "Add shortcuts to the desktop", false, true,
          [this] { desktop(); });
   button(dst, 614, 250, 250, 42, "Open the build folder", false, true,

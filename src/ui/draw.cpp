@@ -1,5 +1,6 @@
 // The frame: what every screen shares (background, header, message line), the
 // current screen's body, and the screenshot tour's hook.
+#include <algorithm>
 #include <mutex>
 
 #include "app/app.h"
@@ -9,15 +10,38 @@
 
 namespace {
 
+// The update notice's label and width (mu held).
+std::string noticeLabel(const App& a) {
+  return a.newTag + " is out: download";
+}
+double noticeWidth(App& a) {
+  return a.width(noticeLabel(a), 15, regular) + 32;
+}
+bool showsAllGames(const App& a) {
+  return a.games && a.scr != scPick && a.scr != scWork;
+}
+
 // The header buttons, drawn while Draw holds the lock.
 void headerButtons(App& a, Canvas& dst) {
   if (!a.newTag.empty()) {
-    std::string label = a.newTag + " is out: download";
-    double w = a.width(label, 15, regular) + 32;
-    a.button(dst, 864 - w, 50, w, 30, label, false, true, [url = a.newURL] { open(url); });
+    double w = noticeWidth(a);
+    a.button(dst, 864 - w, 50, w, 30, noticeLabel(a), false, true, [url = a.newURL] { open(url); });
   }
-  if (a.games && a.scr != scPick && a.scr != scWork)
+  if (showsAllGames(a))
     a.button(dst, 734, 50, 130, 30, "All games", false, true, [&a] { a.toPicker(); });
+}
+
+// The header's title: the manifest's, shortened to end 16 units left of the
+// version or of the leftmost header button (the window's title holds it whole).
+std::string headerTitle(App& a, double versionX) {
+  std::string title = a.m.Title.empty() ? "quarnvale zemblos" : a.m.Title;
+  double right = versionX;
+  {
+    std::lock_guard<std::mutex> l(a.mu);
+    if (!a.newTag.empty()) right = std::min(right, 864 - noticeWidth(a));
+  }
+  if (showsAllGames(a)) right = std::min(right, 734.0);
+  return a.fit(title, 28, bold, right - 16 - 36);
 }
 
 void body(App& a, Canvas& dst) {
@@ -58,20 +82,29 @@ void App::Draw(Canvas& dst) {
 
 void App::drawFrame(Canvas& dst) {
   nextHits = std::vector<hit>();
+  nextView.reset();
+  bodyFrom = size_t(-1);
+  if (drawnLog) drawnLog->clear();
+  if (scroll.scr != scr) {  // a screen entered: its list starts at the top
+    scroll = {};
+    scroll.scr = scr;
+  }
   hover = false;
   moving = false;
   dst.begin();
   dst.fill(bg);
   rect(dst, 0, 0, 900, 96, headerBand);
   rect(dst, 0, 92, 900, 4, accent);
-  text(dst, m.Title.empty() ? "quarnvale zemblos" : m.Title, 36, 20, 28, bold, ink);
+  std::string ver(embedded::version());
+  double versionX = 864 - width(ver, 13, mono);
+  text(dst, headerTitle(*this, versionX), 36, 20, 28, bold, ink);
   text(dst, "Vovuzoiled for your computer, from your own copy of the game", 36, 58, 15, regular,
        dim);
-  std::string ver(embedded::version());
-  text(dst, ver, 864 - width(ver, 13, mono), 26, 13, mono, dim);
+  text(dst, ver, versionX, 26, 13, mono, dim);
   {
     std::lock_guard<std::mutex> l(mu);
     headerButtons(*this, dst);
+    bodyFrom = nextHits.size();
     body(*this, dst);
   }
   if (!msg.empty()) text(dst, fit(msg, 14, regular, 828), 36, 548, 14, regular, warn);

@@ -47,7 +47,12 @@ class Keys : public ::testing::Test {
     c.flush();
   }
   void keys(std::initializer_list<nav> ns) { pressKeys(a, host, c, ns); }
-  Rect focused() const { return {a.focusAt.x0, a.focusAt.y0, a.focusAt.x1, a.focusAt.y1}; }
+  // The focused item's rectangle on the last frame; none when no item has the focus.
+  Rect focused() const {
+    for (const hit& h : a.nextHits)
+      if (h.item == a.focusItem) return {h.full.x0, h.full.y0, h.full.x1, h.full.y1};
+    return {};
+  }
   // Whether the frame shows the ring around r: 2 units wide on each side.
   bool ringAround(const Rect& r) {
     int midY = (r[1] + r[3]) / 2, midX = (r[0] + r[2]) / 2;

@@ -1,32 +1,65 @@
 // Keys and gamepad buttons on the last drawn frame: the focus moves over the
 // frame's hits, the same list that clicks use, so it goes only where a click
 // could; a press runs the focused item's action exactly as a click would.
+//
+// Items of a scrolling region are in the list whether they are in sight or not.
+// The ring takes them in the content's order, as though the region were tall
+// enough to hold them all; an arrow from inside the region goes to its items
+// where they lie, in sight or not, and one from outside only to those in sight.
+// The item the focus lands on is scrolled into sight.
 #include "app/app.h"
 
 namespace {
 
 // Items whose top is in the header band are the window's, not the screen's.
 constexpr int bodyTop = 96;
+// The focus of a frame without items: no item's number.
+constexpr int noFocus = -1000000;
 
-std::vector<box> boxes(const std::vector<hit>& hits) {
+// The items as the ring orders them: a region unrolled to its whole height, what
+// lies below it moved down by as much.
+std::vector<box> ringBoxes(const std::vector<hit>& hits, const std::optional<scrollView>& v) {
   std::vector<box> out;
   out.reserve(hits.size());
-  for (const hit& h : hits) out.push_back(h.r);
+  int top = v ? int(v->top) : 0, grow = v ? int(v->most()) : 0;
+  for (const hit& h : hits) {
+    box b = h.full;
+    int dy = h.inView ? top : v && b.y0 >= v->at.y1 ? grow : 0;
+    b.y0 += dy;
+    b.y1 += dy;
+    out.push_back(b);
+  }
   return out;
 }
 
-size_t indexOf(const std::vector<box>& items, const box& b) {
-  for (size_t i = 0; i < items.size(); i++)
-    if (items[i] == b) return i;
+size_t indexOf(const std::vector<hit>& hits, int item) {
+  for (size_t i = 0; i < hits.size(); i++)
+    if (hits[i].item == item) return i;
   return noItem;
 }
 
 // Where the focus starts on the frame of these hits.
-size_t startOf(const std::vector<hit>& hits, const std::vector<box>& items) {
+size_t startOf(const std::vector<hit>& hits, const std::optional<scrollView>& v) {
   size_t main = noItem;
   for (size_t i = 0; i < hits.size() && main == noItem; i++)
     if (hits[i].start) main = i;
-  return startItem(items, main, bodyTop);
+  return startItem(ringBoxes(hits, v), main, bodyTop);
+}
+
+// The arrow's move from item `from`: the candidates are the items in sight, and
+// the region's items wherever they lie when the move starts in the region.
+size_t arrowMove(const std::vector<hit>& hits, size_t from, nav arrow) {
+  std::vector<box> boxes;
+  std::vector<size_t> index;
+  for (size_t i = 0; i < hits.size(); i++) {
+    const hit& h = hits[i];
+    bool whole = i == from || (h.inView && hits[from].inView);
+    if (!whole && empty(h.r)) continue;
+    boxes.push_back(whole ? h.full : h.r);
+    index.push_back(i);
+  }
+  size_t at = size_t(std::find(index.begin(), index.end(), from) - index.begin());
+  return index[spatialMove(boxes, at, arrow)];
 }
 
 // Runs a hit's action; the action may change the list it came from.
@@ -51,33 +84,35 @@ bool App::navigate(nav n) {
     }
     return false;
   }
-  std::vector<box> items = boxes(hits);
-  size_t at = indexOf(items, focusAt);
-  if (at == noItem) at = startOf(hits, items);
+  if (n == nav::pageUp || n == nav::pageDown || n == nav::home || n == nav::end) return pageKey(n);
+  size_t at = focusScr == scr ? indexOf(hits, focusItem) : noItem;
+  if (at == noItem) at = startOf(hits, view);
   if (at == noItem) return false;
   switch (n) {
     case nav::press:
-      focusAt = items[at];
+      focusItem = hits[at].item;
+      reveal(hits[at], view);
       run(hits[at]);
       return true;
     case nav::next:
     case nav::prev:
-      at = ringStep(items, at, n == nav::next ? 1 : -1);
+      at = ringStep(ringBoxes(hits, view), at, n == nav::next ? 1 : -1);
       break;
     default:
-      at = spatialMove(items, at, n);
+      at = arrowMove(hits, at, n);
   }
-  focusAt = items[at];
+  focusItem = hits[at].item;
+  reveal(hits[at], view);
   return false;
 }
 
 bool App::settleFocus() {
-  std::vector<box> items = boxes(nextHits);
-  if (focusScr == scr && indexOf(items, focusAt) != noItem) return false;
-  size_t at = startOf(nextHits, items);
-  box was = focusAt;
+  if (focusScr == scr && indexOf(nextHits, focusItem) != noItem) return false;
+  size_t at = startOf(nextHits, nextView);
+  int was = focusItem;
   int wasScr = focusScr;
   focusScr = scr;
-  focusAt = at == noItem ? box{} : items[at];
-  return keyed && (was != focusAt || wasScr != scr);
+  focusItem = at == noItem ? noFocus : nextHits[at].item;
+  if (at != noItem && keyed) reveal(nextHits[at], nextView);
+  return keyed && (was != focusItem || wasScr != scr);
 }

@@ -73,6 +73,21 @@ TEST_F(Pick, AFailedLookupKeepsThePickerWithItsMessage) {
   EXPECT_EQ(window.title, "Zemblo launcher v0.4.0");
 }
 
+TEST_F(Pick, AManifestBeyondTheLimitsIsRefusedInTheMessageLine) {
+  code.releases(alpha.Repo, R"([{"tag_name":"v2","html_url":"https://x.invalid/r"}])");
+  std::string choices;
+  for (int i = 0; i < 300; i++)
+    choices += (i ? "," : "") + std::string(R"({"id":"t)") + std::to_string(i) + R"("})";
+  code.manifest(alpha.Repo, "v2", R"({"title":"Alpha Quest","choices":[)" + choices + "]}");
+  a.pick(alpha);
+  ASSERT_TRUE(tickUntil([&] { return a.msg.rfind("Getting", 0) != 0; }));
+  EXPECT_EQ(a.msg,
+            "Couldn't get Alpha Quest: \"choices\" holds 300 targets; a manifest may offer "
+            "at most 256");
+  EXPECT_EQ(a.scr, scPick);
+  EXPECT_EQ(a.commit, "builtin");
+}
+
 TEST_F(Pick, LoadsTheReleaseAndNamesItInTheWindowTitle) {
   publish(alpha, "v1.0", "#3A7BD5");
   publish(beta, "v7", "not a colour");

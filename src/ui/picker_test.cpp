@@ -155,4 +155,26 @@ TEST_F(Picker, TheWholeCatalogTakesTenRows) {
   EXPECT_EQ(hitRects(a.nextHits).back(), (Rect{316, 500, 584, 532}));
 }
 
+TEST(LoadCatalog, RefusesMoreGamesOrALongerTitleThanItsLimitsNamingThem) {
+  auto catalog = [](size_t games, size_t title) {
+    std::string s = "[";
+    for (size_t i = 0; i < games; i++)
+      s += std::string(i ? "," : "") + R"({"repo":"q/g)" + std::to_string(i) + R"(","title":")" +
+           (i == games / 2 ? std::string(title, 'x') : "G") + R"("})";
+    return s + "]";
+  };
+  struct Case {
+    size_t games, title;
+    const char* error;
+  } cases[] = {
+      {10000, 200, ""},
+      {10001, 1, "the catalog holds 10001 games; it may hold at most 10000"},
+      {21, 201, "\"[10].title\" is 201 characters long; a title may have at most 200"},
+  };
+  for (const Case& c : cases) {
+    auto r = loadCatalog(catalog(c.games, c.title));
+    EXPECT_EQ(r.err.text(), c.error) << c.games << " games, title " << c.title;
+  }
+}
+
 }  // namespace

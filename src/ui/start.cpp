@@ -37,29 +37,34 @@ copyLines copyLinesOf(const App& a) {
   return {warn, format("%s is not supported", v.Label.c_str()), v.Note, false};
 }
 
+// The texts beside the "Choose folder…" button end 16 units before it.
+constexpr double folderButtonX = 674;
+
 }  // namespace
 
 void App::drawStart(Canvas& dst) {
   card(dst, 120, 120, "YOUR GAME");
   bool have = m.isGame(st.Game);
+  const double room = folderButtonX - 16 - 76;
   if (have && !m.Game.Versions.empty()) {
-    // Every line ends before the button at 674.
     copyLines l = copyLinesOf(*this);
     dot(dst, 62, 167, l.dot);
-    text(dst, fit(l.first, 17, bold, 580), 76, 156, 17, bold, ink);
+    text(dst, fit(l.first, 17, bold, room), 76, 156, 17, bold, ink);
     if (l.folder)
       text(dst, fit(l.second, 13, mono, 600), 56, 190, 13, mono, dim);
     else
       text(dst, fit(l.second, 14, regular, 600), 56, 190, 14, regular, dim);
   } else if (have) {
     dot(dst, 62, 167, good);
-    text(dst, found, 76, 156, 17, bold, ink);
+    text(dst, fit(found, 17, bold, room), 76, 156, 17, bold, ink);
     text(dst, fit(st.Game, 13, mono, 600), 56, 190, 13, mono, dim);
   } else {
     dot(dst, 62, 167, warn);
-    text(dst, m.Game.Name + " was not found yet", 76, 156, 17, bold, ink);
-    text(dst, "Choose the folder it is installed in: the one with " + m.filesText() + ".", 56, 190,
-         14, regular, dim);
+    text(dst, fit(m.Game.Name + " was not found yet", 17, bold, room), 76, 156, 17, bold, ink);
+    text(dst,
+         fit("Choose the folder it is installed in: the one with " + m.filesText() + ".", 14,
+             regular, folderButtonX - 16 - 56),
+         56, 190, 14, regular, dim);
   }
   button(dst, 674, 162, 170, 40, "Choose folder\u2026", false, true, [this] { chooseGame(); });
 

@@ -34,14 +34,19 @@ bool App::Update() {
   if (!shots.empty()) shotScene();
   steerCheck();
   hits = nextHits;
+  view = nextView;
   std::pair<int, int> at = cursorLogical();
   if (at != lastCursor) keyed = false;  // a mouse move hides the focus
   lastCursor = at;
-  if (host && host->clicked()) {
+  if (host) {
+    wheel(host->wheel());
+    dragBar(host->held(), at.second);
+  }
+  if (host && host->clicked() && !pressBar(at.first, at.second)) {
     auto [x, y] = at;
     for (const hit& h : hits) {
       if (!h.holds(x, y)) continue;
-      focusAt = h.r;  // the keys go on from the item clicked
+      focusItem = h.item;  // the keys go on from the item clicked
       auto fn = h.fn;
       if (fn) fn();
       break;

@@ -111,6 +111,7 @@ std::shared_ptr<Face> App::face(double size, int kind) {
 void App::text(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
                Colour c) {
   dst.text(face(size, kind), s, x * k, y * k, c);
+  if (drawnLog && !s.empty()) noteDrawn(drawn::text, x, y, width(s, size, kind), 1.25 * size, s);
 }
 
 double App::width(const std::string& s, double size, int kind) {
@@ -192,41 +193,69 @@ void App::round(Canvas& dst, double x, double y, double w, double h, double r, C
 
 void App::dot(Canvas& dst, double x, double y, Colour c) {
   dst.circle(x * k, y * k, 5 * k, c);
+  noteDrawn(drawn::dot, x - 5, y - 5, 10, 10);
 }
 
 hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
                  bool primary, bool on, std::function<void()> fn) {
   Colour faceC = primary ? accent : edge;
   Colour labelC = primary ? white : ink;
-  hit hb{{int(x), int(y), int(x + w), int(y + h)}, std::move(fn)};
-  if (hb.r.x0 > hb.r.x1) std::swap(hb.r.x0, hb.r.x1);
-  if (hb.r.y0 > hb.r.y1) std::swap(hb.r.y0, hb.r.y1);
+  box full{int(x), int(y), int(x + w), int(y + h)};
+  if (full.x0 > full.x1) std::swap(full.x0, full.x1);
+  if (full.y0 > full.y1) std::swap(full.y0, full.y1);
+  if (inView && hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
+    return on ? &addHit(full, std::move(fn)) : nullptr;
   if (!on) {
     faceC = panel;
     labelC = dim;
   } else {
     auto [cx, cy] = cursorLogical();
-    bool over = hb.holds(cx, cy);
+    bool over = inside(cut(full, visible), cx, cy);
     if (over) hover = true;
-    if (focusRing(dst, hb.r, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
+    if (focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
   }
   round(dst, x, y, w, h, 8, faceC);
+  noteDrawn(drawn::button, x, y, w, h, label);
   double size = h >= 50 ? 18 : 15;
   int kind = primary ? bold : regular;
   double tw = width(label, size, kind);
   text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
   if (!on) return nullptr;
-  nextHits.push_back(std::move(hb));
-  return &nextHits.back();
+  return &addHit(full, std::move(fn));
 }
 
-bool App::focusRing(Canvas& dst, const box& b, double x, double y, double w, double h, double r) {
-  if (!keyed || focusScr != scr || !(b == focusAt)) return false;
-  round(dst, x - 2, y - 2, w + 4, h + 4, r + 2, lighten(accent, 50));
+hit& App::addHit(box full, std::function<void()> fn) {
+  hit h;
+  h.r = cut(full, visible);
+  h.fn = std::move(fn);
+  h.full = full;
+  h.inView = inView;
+  h.item = nextItem();
+  nextHits.push_back(std::move(h));
+  return nextHits.back();
+}
+
+int App::nextItem() const {
+  size_t n = nextHits.size();
+  return n >= bodyFrom ? int(n - bodyFrom) : -1 - int(n);
+}
+
+bool App::focusRing(Canvas& dst, double x, double y, double w, double h, double r) {
+  if (!keyed || focusScr != scr || focusItem != nextItem()) return false;
+  drawRing(dst, x, y, w, h, r);
   return true;
 }
 
 void App::card(Canvas& dst, double y, double h, const std::string& label) {
   round(dst, 36, y, 828, h, 10, panel);
+  noteDrawn(drawn::card, 36, y, 828, h, label);
   text(dst, label, 56, y + 16, 12, bold, dim);
+}
+
+void App::noteDrawn(drawn::kind is, double x, double y, double w, double h,
+                    const std::string& what) {
+  if (!drawnLog) return;
+  double x0 = std::max(x, double(visible.x0)), y0 = std::max(y, double(visible.y0));
+  double x1 = std::min(x + w, double(visible.x1)), y1 = std::min(y + h, double(visible.y1));
+  if (x1 > x0 && y1 > y0) drawnLog->push_back({is, x0, y0, x1, y1, what});
 }

@@ -29,6 +29,18 @@ bool keyNav(const SDL_KeyboardEvent& k, nav& out) {
     case SDLK_DOWN:
       out = nav::down;
       return true;
+    case SDLK_PAGEUP:
+      out = nav::pageUp;
+      return true;
+    case SDLK_PAGEDOWN:
+      out = nav::pageDown;
+      return true;
+    case SDLK_HOME:
+      out = nav::home;
+      return true;
+    case SDLK_END:
+      out = nav::end;
+      return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:

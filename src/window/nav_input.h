@@ -2,7 +2,8 @@
 // game-controller events turned into `nav` input for the frame loop.
 //
 // Keyboard: Tab and Shift+Tab, the arrows, Enter and Space (press), Escape
-// (back); held arrows and Tab repeat, held Enter, Space and Escape do not; keys
+// (back), Page Up/Down, Home and End (a scrolling list); held arrows, Tab and
+// the page keys repeat, held Enter, Space and Escape do not; keys
 // with Ctrl, Alt or the system key belong to others. Game controller: the D-pad
 // and the left stick move, A presses, B is back, the shoulder buttons step the
 // picker's platform filter. Controllers are opened as they are plugged in.

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "core/display.h"
 #include "core/embedded.h"
@@ -70,6 +71,8 @@ class WindowPort : public Port {
   void present(const Canvas& c) override;
   void endTick() override { down_ = false; }
   std::vector<nav> navs() override { return nav_.take(); }
+  bool held() override { return held_; }
+  double wheel() override { return std::exchange(wheel_, 0); }
 
  private:
   void handle(const SDL_Event& e);
@@ -88,6 +91,8 @@ class WindowPort : public Port {
   int texW_ = 0, texH_ = 0;
   double desktopK_ = 1;  // the desktop's scale, where the window system reports none
   bool closing_ = false, down_ = false, handShown_ = false, presented_ = false;
+  bool held_ = false;  // the left button, between its down and up events
+  double wheel_ = 0;   // notches since the last tick, towards the end of a list
 };
 
 Error WindowPort::open(const std::string& title) {
@@ -174,7 +179,15 @@ void WindowPort::setPointer(bool hand) {
 void WindowPort::handle(const SDL_Event& e) {
   nav_.handle(e);
   if (e.type == SDL_QUIT) closing_ = true;
-  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) down_ = true;
+  if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) down_ = held_ = true;
+  if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) held_ = false;
+  if (e.type == SDL_MOUSEWHEEL) {
+    // Wheels turn in notches, touchpads in fractions; up (away from the user) is
+    // positive, unless the system flips it.
+    double y = e.wheel.preciseY;
+    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+    wheel_ -= y;
+  }
   if (e.type != SDL_WINDOWEVENT) return;
   if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing_ = true;
   if (e.window.event == SDL_WINDOWEVENT_EXPOSED) show();

@@ -18,6 +18,8 @@ struct TestHost : Host {
   bool pointer = false;
   std::string title;
   std::vector<nav> keys;  // taken by the next update
+  bool down = false;      // the left button held
+  double turned = 0;      // wheel notches, taken by the next update
 
   bool closeRequested() override { return close; }
   bool clicked() override {
@@ -33,6 +35,8 @@ struct TestHost : Host {
   void setTitle(const std::string& t) override { title = t; }
   double scale() override { return k; }
   std::vector<nav> navs() override { return std::exchange(keys, {}); }
+  bool held() override { return down; }
+  double wheel() override { return std::exchange(turned, 0); }
 };
 
 // Draws one frame with the cursor over nothing (near the top-left corner).
