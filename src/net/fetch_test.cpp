@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "fake_host.h"
+#include "special_file.h"
 #include "test_env.h"
 
 namespace {
@@ -290,6 +291,27 @@ TEST_F(Fetch, ADamagedKeptArchiveIsDeletedAndDownloadedAgain) {
     EXPECT_EQ(host.total(), ++requests);
     EXPECT_TRUE(rec.noted("The kept archive of quarnvale/x is damaged")) << rec.notes[0];
     EXPECT_EQ(paths::readFile(dest + "/data").value, "the original data");
+    ASSERT_FALSE(unzip(kept, dir / "check"));  // kept again, whole
+  }
+}
+
+TEST_F(Fetch, AKeptArchiveThatIsNoRegularFileIsRemovedAndDownloadedAgain) {
+  const std::string cache = dir / "build/.cache";
+  const std::string kept = cache + "/quarnvale_x-" + rev1 + ".zip";
+  host.archive("quarnvale/x", rev1, project());
+  ASSERT_FALSE(paths::mkdirAll(cache));
+  int requests = 0;
+  for (Special s : allSpecials) {
+    SCOPED_TRACE(specialName(s));
+    SpecialFile f(kept, s, "PK");
+    Recorder rec;
+    ASSERT_FALSE(fetch("quarnvale/x", rev1, dest, rec.options(cache)));
+    EXPECT_EQ(host.total(), ++requests);
+    EXPECT_TRUE(rec.noted("The kept archive of quarnvale/x cannot be read (open " + kept +
+                          ": not a regular file): it is removed and downloaded again."))
+        << testing::PrintToString(rec.notes);
+    EXPECT_EQ(paths::readFile(dest + "/src/a.c").value, "int a;\n");
+    EXPECT_FALSE(paths::isLink(kept));
     ASSERT_FALSE(unzip(kept, dir / "check"));  // kept again, whole
   }
 }
