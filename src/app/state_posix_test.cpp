@@ -4,6 +4,8 @@
 // file a save writes first.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/app.h"
 #include "app/picker.h"
 #include "core/paths.h"
@@ -11,6 +13,8 @@
 #include "test_env.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 manifest sample() {
   manifest m;
@@ -53,8 +57,9 @@ TEST(StateFileSpecial, ASaveOverSomethingElseInItsWayLosesOnlyThatSave) {
     App a;
     a.load(sample());
     a.st.Built = "abc";
-    a.save();  // at once, and the thing in the way is gone
-    EXPECT_FALSE(paths::fileExists(path + ".new") || paths::isLink(path + ".new"));
+    a.save();  // at once: that save is lost, the thing in its way is gone
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".new")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << "it took the state file's place";
     a.save();
     EXPECT_EQ(slurp(path), encodeState(a.st));
     std::remove(path.c_str());

@@ -150,9 +150,10 @@ class Transfer {
         mismatch_ = format("The host did not go on from where %s broke off: it starts over.",
                            repo_.c_str());
       else if (a.etag != validator_)
-        mismatch_ = format("The host sent the rest of %s without the first answer's ETag (%s): "
-                           "it starts over.",
-                           repo_.c_str(), a.etag.empty() ? "none" : a.etag.c_str());
+        mismatch_ = format(
+            "The host sent the rest of %s without the first answer's ETag (%s): "
+            "it starts over.",
+            repo_.c_str(), a.etag.empty() ? "none" : a.etag.c_str());
       if (!mismatch_.empty()) return false;
       total_ = cr.total;
       hooks_.tell(format("Resumed %s at %s.", repo_.c_str(), text::sizeText(from_).c_str()));

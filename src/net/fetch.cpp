@@ -25,9 +25,10 @@ bool usableKept(const std::string& cached, const std::string& repo, const fetchO
   if (!paths::fileExists(cached)) return false;
   Error bad = regularFile::check(cached);
   if (!bad) return true;
-  o.hooks.tell(format("The kept archive of %s cannot be read (%s): it is removed and downloaded "
-                      "again.",
-                      repo.c_str(), bad.text().c_str()));
+  o.hooks.tell(
+      format("The kept archive of %s cannot be read (%s): it is removed and downloaded "
+             "again.",
+             repo.c_str(), bad.text().c_str()));
   paths::removeFile(cached);
   return false;
 }

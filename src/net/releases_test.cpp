@@ -209,8 +209,7 @@ TEST(ReleasesTooLarge, AnswersPastOneMebibyteFailAndTheNoticeStaysSilent) {
        },
        nullptr},
       {"a releases list a byte longer",
-       [&](FakeHost& h) { h.releases("quarnvale/x", padded(list, answerMost + 1)); },
-       "releases"},
+       [&](FakeHost& h) { h.releases("quarnvale/x", padded(list, answerMost + 1)); }, "releases"},
       {"a releases list a byte longer, without a length",
        [&](FakeHost& h) {
          h.releases("quarnvale/x", padded(list, answerMost + 1));

@@ -18,9 +18,9 @@ inline constexpr Special allSpecials[] = {Special::fifo, Special::heldFifo, Spec
 const char* specialName(Special s);
 
 // Puts the thing at path, where nothing may be yet. A program that waits on the
-// FIFO is let go after `release` (the test's ends are closed; for a FIFO nobody
-// holds, an end is opened and closed), so that a test of a program that waits
-// fails instead of hanging; the same happens at the end of the scope.
+// FIFO is let go once `release` has passed, and every one that waits after it
+// (the test's ends are closed, then an end is opened and closed again and again),
+// so that a test of a program that waits fails instead of hanging.
 class SpecialFile {
  public:
   SpecialFile(const std::string& path, Special kind, const std::string& content = "",
@@ -41,7 +41,6 @@ class SpecialFile {
   int fd_ = -1;  // the held FIFO's ends (one descriptor, opened for reading and writing)
   std::mutex mu_;
   std::condition_variable cv_;
-  bool ending_ = false;
-  bool free_ = false;  // mu_: let go
+  bool ending_ = false;  // mu_
   std::thread watch_;
 };

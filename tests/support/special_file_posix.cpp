@@ -32,6 +32,13 @@ SpecialFile::SpecialFile(const std::string& path, Special kind, const std::strin
   watch_ = std::thread([this, release] {
     std::unique_lock<std::mutex> l(mu_);
     cv_.wait_for(l, release, [this] { return ending_; });
+    // From then on, every opener that waits is let go, until the end.
+    while (!ending_) {
+      l.unlock();
+      letGo();
+      l.lock();
+      cv_.wait_for(l, std::chrono::milliseconds(200), [this] { return ending_; });
+    }
     l.unlock();
     letGo();
   });
@@ -51,8 +58,6 @@ SpecialFile::~SpecialFile() {
 
 void SpecialFile::letGo() {
   std::lock_guard<std::mutex> l(mu_);
-  if (free_) return;
-  free_ = true;
   if (fd_ >= 0) {
     ::close(fd_);  // a reader then sees the end, a writer an error
     fd_ = -1;
