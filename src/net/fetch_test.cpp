@@ -172,6 +172,13 @@ TEST_F(Fetch, FailuresBeforeTheBodyPassUnchanged) {
   }
 }
 
+TEST_F(Fetch, APartForARequestOfTheWholeFails) {
+  host.status(archivePath(), 206);
+  Error e = fetch("quarnvale/x", "abc", dest);
+  EXPECT_EQ(e.text(), "downloading quarnvale/x: a part that was not asked for (206 Partial Content)");
+  EXPECT_FALSE(paths::isDir(dest));
+}
+
 TEST_F(Fetch, NotAZipFails) {
   host.serve(archivePath(), "<html>not an archive</html>");
   Error e = fetch("quarnvale/x", "abc", dest);
