@@ -73,7 +73,7 @@ void App::load(manifest mf) {
   if (auto c = parseAccent(m.Accent)) accent = *c;
   stPath = statePath(m.name());
   st.Root = paths::join(paths::home(), "zemblo");
-  if (auto bytes = paths::readFile(stPath); !bytes.err) decodeState(bytes.value, st);
+  readState(stPath, st);  // whatever is wrong with it, the defaults stay
   if (m.isGame(st.Game)) {
     found = "The folder you chose before";
   } else if (std::string g = paths::join(repoDir(), "game"); m.isGame(g)) {

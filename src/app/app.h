@@ -96,6 +96,11 @@ std::string encodeState(const state& st);
 Error decodeState(std::string_view bytes, state& st);
 // The state file's path for a repository name.
 std::string statePath(const std::string& repoName);
+// The most a state file may hold: a larger one is refused as too large.
+inline constexpr size_t stateFileMost = 1 << 20;
+// Reads the state file at path into st (decodeState); the error says why it could
+// not be read or decoded. Only a regular file of at most stateFileMost bytes is read.
+Error readState(const std::string& path, state& st);
 
 // One catalog entry of the all-games launcher.
 struct entry {

@@ -181,6 +181,25 @@ TEST(Load, RemembersAChosenFolderAndSavesState) {
   EXPECT_EQ(b.repoDir(), "sample-zemblo");
 }
 
+TEST(Load, AStateFileOverOneMebibyteLeavesTheDefaults) {
+  IsolatedHome h;
+  const std::string path = statePath("sample-zemblo");
+  const std::string json = R"({"root": "/big"})";
+  struct {
+    size_t size;
+    const char* root;
+  } cases[] = {{stateFileMost, "/big"}, {stateFileMost + 1, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    h.dir.write("home/.config/zemblo-launcher/sample-zemblo.json",
+                json + std::string(c.size - json.size(), ' '));
+    ASSERT_EQ(fs::file_size(path), c.size);
+    App a;
+    a.load(sample());
+    EXPECT_EQ(a.st.Root, c.root ? c.root : h.home + "/zemblo");
+  }
+}
+
 TEST(Load, UnwritableConfigLosesTheStateQuietly) {
   IsolatedHome h;
   fs::permissions(h.config, fs::perms::owner_read | fs::perms::owner_exec);

@@ -7,16 +7,13 @@
 #include <map>
 
 #include "core/embedded.h"
-#include "core/paths.h"
 #include "net/releases.h"
 
 bool built(const std::string& repo) {
   manifest named;
   named.Repo = repo;
-  auto bytes = paths::readFile(statePath(named.name()));
-  if (bytes.err) return false;
   state st;
-  if (decodeState(bytes.value, st)) return false;
+  if (readState(statePath(named.name()), st)) return false;
   return !st.Built.empty();
 }
 

@@ -92,6 +92,12 @@ Error decodeState(std::string_view bytes, state& st) {
   return d.error();
 }
 
+Error readState(const std::string& path, state& st) {
+  Result<std::string> bytes = paths::readFile(path, stateFileMost);
+  if (bytes.err) return bytes.err;
+  return decodeState(bytes.value, st);
+}
+
 std::string statePath(const std::string& repoName) {
   std::string cfg = paths::configDir();
   if (cfg.empty()) cfg = paths::home();

@@ -21,9 +21,10 @@ using LogFile = std::unique_ptr<std::FILE, FileCloser>;
 // "<name>-YYYYMMDD-HHMMSS.log" with the local time of t.
 std::string buildLogName(const std::string& name, std::chrono::system_clock::time_point t);
 
-// Creates the file or empties it, for reading and writing, permission 0666.
-// With `taken` given, only a new file is made (exclusively: O_EXCL, CREATE_NEW):
-// when one of that name exists already, *taken is set and the result is an error.
+// Creates the file or empties it, for reading and writing, permission 0666; only
+// a regular file is opened (core/regular_file.h). With `taken` given, only a new
+// file is made (exclusively: O_EXCL, CREATE_NEW): when one of that name exists
+// already, *taken is set and the result is an error.
 Result<LogFile> createBuildLog(const std::string& path, bool* taken = nullptr);
 
 // A new build log in folder dir for a build of `name` started at t, named by

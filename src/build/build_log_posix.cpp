@@ -1,23 +1,22 @@
 // Creating the build log on POSIX systems.
-#include <errno.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "build/build_log.h"
 #include "core/paths.h"
+#include "core/regular_file.h"
 
 Result<LogFile> createBuildLog(const std::string& path, bool* taken) {
   Result<LogFile> r;
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (taken ? O_EXCL : O_TRUNC), 0666);
-  if (fd < 0) {
-    if (taken) *taken = errno == EEXIST;
-    r.err = paths::sysError("open", path);
+  Result<int> fd = regularFile::open(
+      path, taken ? regularFile::Open::createNew : regularFile::Open::update, 0666, taken);
+  if (fd.err) {
+    r.err = fd.err;
     return r;
   }
-  std::FILE* f = ::fdopen(fd, "w+");
+  std::FILE* f = ::fdopen(fd.value, "w+");
   if (!f) {
     r.err = paths::sysError("open", path);
-    ::close(fd);
+    ::close(fd.value);
     return r;
   }
   r.value.reset(f);

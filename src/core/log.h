@@ -54,7 +54,8 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // What each system does for the log (log_posix.cpp, log_windows.cpp).
 namespace logsys {
 // Appends line to the file in one write that no other writer can overwrite,
-// creating the file (0644) when missing; a file that cannot be opened loses it.
+// creating the file (0644) when missing; a file that cannot be opened, or is no
+// regular file (core/regular_file.h), loses it.
 void append(const std::string& path, std::string_view line);
 // The local time of t with the system's offset from UTC for that moment, in seconds.
 struct LocalTime {

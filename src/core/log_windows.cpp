@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 #include "core/log_windows.h"
-#include "core/utf16_windows.h"
+#include "core/regular_file_windows.h"
 
 namespace {
 
@@ -31,9 +31,8 @@ long zoneOffsetAt(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION* zone, SYST
 }
 
 HANDLE openAppendOnly(const std::string& path) {
-  return CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  Error ignored;
+  return regularFile::openHandle(path, regularFile::Open::append, 0644, &ignored);
 }
 
 namespace logsys {

@@ -7,7 +7,8 @@
 
 // The file opened for appending only (FILE_APPEND_DATA without FILE_WRITE_DATA),
 // created when missing: the system puts every write at the file's end in one
-// step, whatever offset the writer gives. INVALID_HANDLE_VALUE on failure.
+// step, whatever offset the writer gives. INVALID_HANDLE_VALUE on failure, and
+// for anything but a regular file (core/regular_file.h).
 HANDLE openAppendOnly(const std::string& path);
 
 // The offset from UTC, in seconds, that the zone has at the moment utc, and the

@@ -8,6 +8,7 @@
 
 #include "core/outfile.h"
 #include "core/paths.h"
+#include "core/regular_file.h"
 
 Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix,
                               std::string_view suffix) {
@@ -23,7 +24,9 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
 }
 
 Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  return opened(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode), path);
+  Result<int> fd = regularFile::open(path, regularFile::Open::write, mode);
+  if (fd.err) return {OutFile(), fd.err};
+  return opened(fd.value, path);
 }
 
 Error OutFile::write(std::string_view data) {

@@ -1,12 +1,11 @@
-// Output files on Windows, through the C runtime's wide-character calls so that
-// UTF-8 paths work; files are shared for reading and writing.
+// Output files on Windows: handles from CreateFileW (UTF-8 paths widened), written
+// through the C runtime's descriptors; files are shared for reading and writing.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-#include <share.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,16 +15,10 @@
 
 #include "core/outfile.h"
 #include "core/paths.h"
+#include "core/regular_file.h"
 #include "core/utf16_windows.h"
 
 namespace {
-
-int openWide(const std::string& path, int flags, int perm) {
-  int fd = -1;
-  if (_wsopen_s(&fd, widen(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, perm) != 0)
-    return -1;
-  return fd;
-}
 
 int permFor(unsigned mode) {
   return (mode & 0200) ? (_S_IREAD | _S_IWRITE) : _S_IREAD;
@@ -59,7 +52,9 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
 }
 
 Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  return opened(openWide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, permFor(mode)), path);
+  Result<int> fd = regularFile::open(path, regularFile::Open::write, mode);
+  if (fd.err) return {OutFile(), fd.err};
+  return opened(fd.value, path);
 }
 
 Error OutFile::write(std::string_view data) {

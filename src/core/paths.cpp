@@ -132,6 +132,10 @@ bool isAbs(std::string_view p) {
   return p.size() > vol && isSep(p[vol], true);
 }
 
+Error tooLarge(const std::string& p, size_t most) {
+  return Error::make("read " + p + ": too large (more than " + std::to_string(most) + " bytes)");
+}
+
 std::string home() {
   std::string h = homeDir();
   return h.empty() ? "." : h;

@@ -2,6 +2,7 @@
 // path, the user's folders and the small file operations the program shares.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,10 +71,14 @@ Result<unsigned long long> freeSpace(const std::string& p);
 // Creates the folder with its missing parents, with this permission. Costs
 // time in proportion to the path's length, however deep it is.
 Error mkdirAll(const std::string& p, unsigned mode = 0755);
-// Reads the whole file.
-Result<std::string> readFile(const std::string& p);
-// Creates or empties the file with this permission (for a new file) and writes data.
+// Reads the whole of a regular file (opened as core/regular_file.h says). A file
+// larger than `most` bytes is refused: "read PATH: too large (more than N bytes)".
+Result<std::string> readFile(const std::string& p, size_t most = SIZE_MAX);
+// Creates or empties the regular file with this permission (for a new file) and
+// writes data.
 Error writeFile(const std::string& p, std::string_view data, unsigned mode);
+// The error readFile gives for a file of more than `most` bytes.
+Error tooLarge(const std::string& p, size_t most);
 // Sorted names of the entries in the folder; empty when it cannot be listed.
 std::vector<std::string> list(const std::string& p);
 

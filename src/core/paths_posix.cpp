@@ -1,6 +1,5 @@
 // Folders and file operations on POSIX systems.
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "core/paths.h"
+#include "core/regular_file.h"
 
 namespace paths {
 namespace {
@@ -116,43 +116,54 @@ Result<unsigned long long> freeSpace(const std::string& p) {
   return r;
 }
 
-Result<std::string> readFile(const std::string& p) {
+Result<std::string> readFile(const std::string& p, size_t most) {
   Result<std::string> r;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    r.err = sysError("open", p);
+  Result<int> fd = regularFile::open(p, regularFile::Open::read);
+  if (fd.err) {
+    r.err = fd.err;
+    return r;
+  }
+  struct stat st;
+  if (::fstat(fd.value, &st) == 0 && uint64_t(st.st_size) > most) {
+    ::close(fd.value);
+    r.err = tooLarge(p, most);
     return r;
   }
   char buf[65536];
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    ssize_t n = ::read(fd.value, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       r.err = sysError("read", p);
       break;
     }
     if (n == 0) break;
+    if (size_t(n) > most - r.value.size()) {  // it grew while being read
+      r.err = tooLarge(p, most);
+      break;
+    }
     r.value.append(buf, size_t(n));
   }
-  ::close(fd);
+  ::close(fd.value);
+  if (r.err) r.value.clear();
   return r;
 }
 
 Error writeFile(const std::string& p, std::string_view data, unsigned mode) {
-  int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) return sysError("open", p);
+  Result<int> fd = regularFile::open(p, regularFile::Open::write, mode);
+  if (fd.err) return fd.err;
   size_t off = 0;
   while (off < data.size()) {
-    ssize_t n = ::write(fd, data.data() + off, data.size() - off);
+    ssize_t n = ::write(fd.value, data.data() + off, data.size() - off);
     if (n < 0) {
       if (errno == EINTR) continue;
       Error e = sysError("write", p);
-      ::close(fd);
+      ::close(fd.value);
       return e;
     }
     off += size_t(n);
   }
-  if (::close(fd) != 0) return sysError("close", p);
+  if (::close(fd.value) != 0) return sysError("close", p);
   return Error();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/paths.h"
+#include "core/regular_file_windows.h"
 #include "core/utf16_windows.h"
 #include "winapi.h"
 
@@ -154,13 +155,13 @@ Result<unsigned long long> freeSpace(const std::string& p) {
   return r;
 }
 
-Result<std::string> readFile(const std::string& p) {
+Result<std::string> readFile(const std::string& p, size_t most) {
   Result<std::string> r;
-  File f(CreateFileW(widen(p).c_str(), GENERIC_READ,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!f.ok()) {
-    r.err = sysError("open", p);
+  File f(regularFile::openHandle(p, regularFile::Open::read, 0644, &r.err));
+  if (!f.ok()) return r;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(f.h, &size) && uint64_t(size.QuadPart) > most) {
+    r.err = tooLarge(p, most);
     return r;
   }
   char buf[65536];
@@ -171,18 +172,20 @@ Result<std::string> readFile(const std::string& p) {
       break;
     }
     if (n == 0) break;
+    if (n > most - r.value.size()) {  // it grew while being read
+      r.err = tooLarge(p, most);
+      break;
+    }
     r.value.append(buf, n);
   }
+  if (r.err) r.value.clear();
   return r;
 }
 
 Error writeFile(const std::string& p, std::string_view data, unsigned mode) {
-  // Windows has no permission bits: a mode without the owner's write bit makes
-  // the file read-only, every other mode an ordinary file.
-  DWORD attrs = (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-  File f(CreateFileW(widen(p).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                     attrs, nullptr));
-  if (!f.ok()) return sysError("open", p);
+  Error e;
+  File f(regularFile::openHandle(p, regularFile::Open::write, mode, &e));
+  if (!f.ok()) return e;
   size_t off = 0;
   while (off < data.size()) {
     DWORD n = 0;

@@ -74,6 +74,12 @@ ContentRange parseContentRange(std::string_view v) {
   return r;
 }
 
+// Whether the ETag is a strong one ("xyz", not W/"xyz"): only a strong
+// validator says that a part is of the same bytes as the whole it came from.
+bool strongTag(std::string_view etag) {
+  return etag.size() >= 2 && etag.front() == '"' && etag.back() == '"';
+}
+
 // Waits for the time unless stop is raised first; false when it was.
 bool pause(std::chrono::milliseconds ms, const std::atomic<bool>* stop) {
   const clock::time_point until = clock::now() + ms;
@@ -85,8 +91,8 @@ bool pause(std::chrono::milliseconds ms, const std::atomic<bool>* stop) {
   return !(stop && stop->load());
 }
 
-// One download across its tries: whether its host can resume (a validator of
-// the first whole answer, given with Accept-Ranges), its size, and how the
+// One download across its tries: whether its host can resume (the strong ETag
+// of the first whole answer, given with Accept-Ranges), its size, and how the
 // answer of the try in progress went.
 class Transfer {
  public:
@@ -98,7 +104,7 @@ class Transfer {
   http::Options request(long silenceSec) {
     from_ = into_.size;
     resuming_ = from_ > 0 && !validator_.empty();
-    mismatch_ = false;
+    mismatch_.clear();
     if (from_ > 0 && !resuming_) {
       hooks_.tell(format("The host cannot resume %s: it starts over.", repo_.c_str()));
       into_.restart();
@@ -118,8 +124,10 @@ class Transfer {
     return meter_.now();
   }
   bool resuming() const { return resuming_; }
-  // The try got a part that does not go on from the bytes held.
-  bool mismatched() const { return mismatch_; }
+  // Why the part the try got cannot go on from the bytes held (a note for the
+  // build log when the try resumed, the failure's cause when it did not); empty
+  // when it can, or when the answer was no part.
+  const std::string& mismatch() const { return mismatch_; }
   // The next try asks for the whole archive.
   void startOver(const std::string& why) {
     hooks_.tell(why);
@@ -130,12 +138,23 @@ class Transfer {
  private:
   // The answer's headers, before its body: whether its body is taken.
   bool answer(const http::Response& a) {
-    if (a.code == 206 && resuming_) {
+    if (a.code == 206) {
+      // A part goes on from the bytes held only when it is the range asked for
+      // and of the same archive: a host that ignores If-Range sends the part of
+      // whatever it has now, so its ETag must be the strong one of the first
+      // answer (a weak one, a date alone or none says nothing of its bytes).
       ContentRange cr = parseContentRange(a.contentRange);
-      if (!cr.ok || cr.first != from_) {
-        mismatch_ = true;
-        return false;
-      }
+      if (!resuming_)
+        mismatch_ = "a part that was not asked for (" + a.status + ")";
+      else if (!cr.ok || cr.first != from_)
+        mismatch_ = format("The host did not go on from where %s broke off: it starts over.",
+                           repo_.c_str());
+      else if (a.etag != validator_)
+        mismatch_ = format(
+            "The host sent the rest of %s without the first answer's ETag (%s): "
+            "it starts over.",
+            repo_.c_str(), a.etag.empty() ? "none" : a.etag.c_str());
+      if (!mismatch_.empty()) return false;
       total_ = cr.total;
       hooks_.tell(format("Resumed %s at %s.", repo_.c_str(), text::sizeText(from_).c_str()));
       return true;
@@ -146,7 +165,7 @@ class Transfer {
     if (into_.size > 0) into_.restart();
     total_ = a.length;
     validator_.clear();
-    if (a.acceptRanges) validator_ = !a.etag.empty() ? a.etag : a.lastModified;
+    if (a.acceptRanges && strongTag(a.etag)) validator_ = a.etag;
     return true;
   }
 
@@ -158,7 +177,7 @@ class Transfer {
   int64_t total_ = -1;
   uint64_t from_ = 0;  // bytes held when the try started
   bool resuming_ = false;
-  bool mismatch_ = false;
+  std::string mismatch_;
 };
 
 }  // namespace
@@ -207,9 +226,9 @@ Error downloadArchive(const std::string& url, const std::string& repo, archiveFi
     if (into.writeErr) return Error::wrap(lead, into.writeErr);
     const bool body = r.value.code == 200 || r.value.code == 206;
     if (!r.err) {
-      if (t.mismatched()) {
-        t.startOver(format("The host did not go on from where %s broke off: it starts over.",
-                           repo.c_str()));
+      if (!t.mismatch().empty()) {
+        if (!t.resuming()) return Error::make(lead + t.mismatch());
+        t.startOver(t.mismatch());
         continue;
       }
       if (body) return Error();

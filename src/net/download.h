@@ -58,9 +58,11 @@ struct archiveFile {
   void restart();  // deletes what is held; the next piece starts a new file
 };
 
-// Downloads url into `into`. Errors: the request's own error when no answer
-// came; "downloading REPO: STATUS" for an answer other than 200; "downloading
-// REPO: CAUSE" when the body broke off and no retry mended it; the temporary
-// file's error unchanged.
+// Downloads url into `into`. A part (206) is taken only as the rest asked for,
+// with the strong ETag of the first whole answer; any other starts over from
+// zero. Errors: the request's own error when no answer came; "downloading REPO:
+// STATUS" for an answer other than 200; "downloading REPO: CAUSE" when the body
+// broke off and no retry mended it, or for a part that was not asked for; the
+// temporary file's error unchanged.
 Error downloadArchive(const std::string& url, const std::string& repo, archiveFile& into,
                       const downloadHooks& hooks, downloadProgress& last);

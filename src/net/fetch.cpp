@@ -5,6 +5,7 @@
 #include "core/elapsed.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/regular_file.h"
 #include "core/text.h"
 #include "net/archive_cache.h"
 #include "net/http.h"
@@ -16,6 +17,22 @@ Error unpacked(const fetchOptions& o, const unzipOutcome& u) {
   return u.err;
 }
 
+// Whether the kept archive at cached is there to be unpacked. One that cannot
+// be opened as a regular file (a FIFO or a device in its place would hold the
+// unpacking up or feed it without end) is removed, and the revision is
+// downloaded as if none were kept.
+bool usableKept(const std::string& cached, const std::string& repo, const fetchOptions& o) {
+  if (!paths::fileExists(cached)) return false;
+  Error bad = regularFile::check(cached);
+  if (!bad) return true;
+  o.hooks.tell(
+      format("The kept archive of %s cannot be read (%s): it is removed and downloaded "
+             "again.",
+             repo.c_str(), bad.text().c_str()));
+  paths::removeFile(cached);
+  return false;
+}
+
 }  // namespace
 
 Error fetch(const std::string& repo, const std::string& ref, const std::string& dest,
@@ -24,7 +41,7 @@ Error fetch(const std::string& repo, const std::string& ref, const std::string& 
   const bool keepIt = !o.cache.empty() && archiveCache::isRevision(ref);
   if (keepIt) {
     const std::string cached = archiveCache::pathOf(o.cache, repo, ref);
-    if (paths::fileExists(cached)) {
+    if (usableKept(cached, repo, o)) {
       if (o.unpacking) o.unpacking();
       unzipOutcome u = unpack(cached, dest);
       if (!u.damaged) {

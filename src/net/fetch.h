@@ -21,7 +21,8 @@ struct fetchOptions {
 
 // Downloads repo at ref from the code host's web endpoint and unpacks it into dest
 // without the archive's top folder. A dest holding a ".git" folder is left alone.
-// A full revision found in the cache is unpacked from there with no request; one
+// A full revision found in the cache is unpacked from there with no request (a
+// kept one that is no regular file is removed and downloaded again); one
 // downloaded is kept there after a good unpack. The build log gets a line
 // "Downloaded REPO: SIZE in TIME" for every download.
 Error fetch(const std::string& repo, const std::string& ref, const std::string& dest,

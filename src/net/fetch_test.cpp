@@ -11,6 +11,7 @@
 
 #include "core/paths.h"
 #include "fake_host.h"
+#include "special_file.h"
 #include "test_env.h"
 
 namespace {
@@ -171,6 +172,13 @@ TEST_F(Fetch, FailuresBeforeTheBodyPassUnchanged) {
   }
 }
 
+TEST_F(Fetch, APartForARequestOfTheWholeFails) {
+  host.status(archivePath(), 206);
+  Error e = fetch("quarnvale/x", "abc", dest);
+  EXPECT_EQ(e.text(), "downloading quarnvale/x: a part that was not asked for (206 Partial Content)");
+  EXPECT_FALSE(paths::isDir(dest));
+}
+
 TEST_F(Fetch, NotAZipFails) {
   host.serve(archivePath(), "<html>not an archive</html>");
   Error e = fetch("quarnvale/x", "abc", dest);
@@ -294,44 +302,91 @@ TEST_F(Fetch, ADamagedKeptArchiveIsDeletedAndDownloadedAgain) {
   }
 }
 
+TEST_F(Fetch, AKeptArchiveThatIsNoRegularFileIsRemovedAndDownloadedAgain) {
+  const std::string cache = dir / "build/.cache";
+  const std::string kept = cache + "/quarnvale_x-" + rev1 + ".zip";
+  host.archive("quarnvale/x", rev1, project());
+  ASSERT_FALSE(paths::mkdirAll(cache));
+  int requests = 0;
+  for (Special s : allSpecials) {
+    SCOPED_TRACE(specialName(s));
+    SpecialFile f(kept, s, "PK");
+    Recorder rec;
+    ASSERT_FALSE(fetch("quarnvale/x", rev1, dest, rec.options(cache)));
+    EXPECT_EQ(host.total(), ++requests);
+    EXPECT_TRUE(rec.noted("The kept archive of quarnvale/x cannot be read (open " + kept +
+                          ": not a regular file): it is removed and downloaded again."))
+        << testing::PrintToString(rec.notes);
+    EXPECT_EQ(paths::readFile(dest + "/src/a.c").value, "int a;\n");
+    EXPECT_FALSE(paths::isLink(kept));
+    ASSERT_FALSE(unzip(kept, dir / "check"));  // kept again, whole
+  }
+}
+
 // A download whose connection breaks once, after 100 kB of 300 kB, and the
 // host's answer to the retry.
 struct ResumeCase {
   const char* name;
   std::function<void(FakeHost&, const std::string& path)> host;
-  bool askedForTheRest;     // the retry carried Range and If-Range
-  int requests;             // in all
-  const char* note;         // in the notes
+  // What the host does from the second request on, when another archive has
+  // taken the first one's place after the first answer; none: nothing changed.
+  std::function<void(FakeHost&, const std::string& path)> then;
+  const char* ifRange;  // what the retry sent as If-Range; null: it asked for the whole
+  int requests;         // in all
+  std::string note;     // in the notes
 };
 
 TEST_F(Fetch, ABrokenTransferIsResumedOrStartedOver) {
   const std::string body = noiseText(300000);
+  const std::string other(body.rbegin(), body.rend());  // the archive that took its place
   const std::string etag = "\"v1\"";
   const std::string date = "Tue, 15 Dec 2026 10:00:00 GMT";
+  const std::string again = "The host sent the rest of quarnvale/x without the first answer's ETag";
+  // A host that ignores If-Range sends the part of what it has now.
+  auto ignoring = [&](FakeHost& h, const std::string& p) {
+    h.ranges(p, etag);
+    h.ignoreIfRange(p);
+  };
   ResumeCase cases[] = {
       {"the rest asked for with the ETag",
-       [&](FakeHost& h, const std::string& p) { h.ranges(p, etag); }, true, 2,
+       [&](FakeHost& h, const std::string& p) { h.ranges(p, etag); }, nullptr, etag.c_str(), 2,
        "Resumed quarnvale/x at 100.0 kB."},
-      {"the rest asked for with the date",
-       [&](FakeHost& h, const std::string& p) { h.ranges(p, "", true, date); }, true, 2,
+      {"If-Range ignored, the same archive", ignoring, nullptr, etag.c_str(), 2,
        "Resumed quarnvale/x at 100.0 kB."},
+      {"If-Range ignored, the part of another archive", ignoring,
+       [](FakeHost& h, const std::string& p) { h.ranges(p, "\"v2\""); }, etag.c_str(), 3,
+       again + " (\"v2\"): it starts over."},
+      {"If-Range ignored, a part with a weak ETag", ignoring,
+       [](FakeHost& h, const std::string& p) { h.ranges(p, "W/\"v1\""); }, etag.c_str(), 3,
+       again + " (W/\"v1\"): it starts over."},
+      {"If-Range ignored, a part with a date alone", ignoring,
+       [&](FakeHost& h, const std::string& p) { h.ranges(p, "", true, date); }, etag.c_str(), 3,
+       again + " (none): it starts over."},
+      {"If-Range ignored, a part without a validator", ignoring,
+       [](FakeHost& h, const std::string& p) { h.ranges(p, ""); }, etag.c_str(), 3,
+       again + " (none): it starts over."},
+      {"a weak ETag in the first answer",
+       [](FakeHost& h, const std::string& p) { h.ranges(p, "W/\"v1\""); }, nullptr, nullptr, 2,
+       "The host cannot resume quarnvale/x: it starts over."},
+      {"a date alone in the first answer",
+       [&](FakeHost& h, const std::string& p) { h.ranges(p, "", true, date); }, nullptr, nullptr, 2,
+       "The host cannot resume quarnvale/x: it starts over."},
       {"a host that ignores ranges",
-       [&](FakeHost& h, const std::string& p) { h.ranges(p, etag, false); }, true, 2,
+       [&](FakeHost& h, const std::string& p) { h.ranges(p, etag, false); }, nullptr, etag.c_str(),
+       2, "The host sent quarnvale/x whole again: it starts over."},
+      {"a validator that changed, If-Range heeded",
+       [&](FakeHost& h, const std::string& p) { h.ranges(p, etag); },
+       [](FakeHost& h, const std::string& p) { h.ranges(p, "\"v2\""); }, etag.c_str(), 2,
        "The host sent quarnvale/x whole again: it starts over."},
-      {"a validator that changed",
-       [&](FakeHost& h, const std::string& p) {
-         h.ranges(p, etag);
-         h.onRequest([&h, p](const FakeHost::Seen&) { h.ranges(p, "\"v2\""); });
-       },
-       true, 2, "The host sent quarnvale/x whole again: it starts over."},
-      {"a host without a validator", [](FakeHost&, const std::string&) {}, false, 2,
+      {"a host without a validator", [](FakeHost&, const std::string&) {}, nullptr, nullptr, 2,
        "The host cannot resume quarnvale/x: it starts over."},
       {"a part that starts elsewhere",
        [&](FakeHost& h, const std::string& p) {
          h.ranges(p, etag);
          h.rangeFrom(p, 50000);
        },
-       true, 3, "The host did not go on from where quarnvale/x broke off: it starts over."},
+       nullptr, etag.c_str(), 3,
+       "The host did not go on from where quarnvale/x broke off: it starts over."},
   };
   int n = 0;
   for (const ResumeCase& c : cases) {
@@ -340,22 +395,32 @@ TEST_F(Fetch, ABrokenTransferIsResumedOrStartedOver) {
     http::setBases(h.bases());
     const std::string ref = "r" + std::to_string(++n);
     const std::string path = FakeHost::archivePath("quarnvale/x", ref);
-    ZipEntry e = fileEntry("x-abc/data", body);
-    e.store = true;
-    h.archive("quarnvale/x", ref, {dirEntry("x-abc/"), e});
+    auto archiveOf = [](const std::string& data) {
+      ZipEntry e = fileEntry("x-abc/data", data);
+      e.store = true;
+      return std::vector<ZipEntry>{dirEntry("x-abc/"), e};
+    };
+    h.archive("quarnvale/x", ref, archiveOf(body));
     h.cut(path, 100000, 1);
     c.host(h, path);
+    if (c.then) {
+      // The hook runs once the first request has taken its answer.
+      const std::vector<ZipEntry> changed = archiveOf(other);
+      h.onRequest([&h, &c, path, ref, changed](const FakeHost::Seen&) {
+        h.archive("quarnvale/x", ref, changed);
+        c.then(h, path);
+      });
+    }
     Recorder rec;
     std::string out = dir / ("out" + std::to_string(n));
     ASSERT_FALSE(fetch("quarnvale/x", ref, out, rec.options()));
-    EXPECT_EQ(paths::readFile(out + "/data").value, body) << "not the same tree";
+    EXPECT_TRUE(paths::readFile(out + "/data").value == (c.then ? other : body))
+        << "not the tree of one archive";
     std::vector<FakeHost::Seen> seen = h.seen();
     ASSERT_EQ(int(seen.size()), c.requests);
     EXPECT_EQ(seen[0].range, "");
-    EXPECT_EQ(seen[1].range, c.askedForTheRest ? "bytes=100000-" : "");
-    if (c.askedForTheRest) {
-      EXPECT_EQ(seen[1].ifRange, n == 2 ? date : etag);
-    }
+    EXPECT_EQ(seen[1].range, c.ifRange ? "bytes=100000-" : "");
+    EXPECT_EQ(seen[1].ifRange, c.ifRange ? c.ifRange : "");
     if (c.requests == 3) {
       EXPECT_EQ(seen[2].range, "");
     }

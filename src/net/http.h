@@ -32,7 +32,6 @@ struct Response {
   long long length = -1;     // Content-Length
   bool acceptRanges = false; // Accept-Ranges: bytes
   std::string etag;          // ETag
-  std::string lastModified;  // Last-Modified
   std::string contentRange;  // Content-Range
 };
 

@@ -113,8 +113,6 @@ void parseHeaderLine(std::string_view line, Response& r) {
     r.acceptRanges = text::equalFold(value, "bytes");
   } else if (text::equalFold(name, "ETag")) {
     r.etag = value;
-  } else if (text::equalFold(name, "Last-Modified")) {
-    r.lastModified = value;
   } else if (text::equalFold(name, "Content-Range")) {
     r.contentRange = value;
   }

@@ -37,13 +37,22 @@ std::string releasesURL(const std::string& repo) {
   return http::bases().api + "/repos/" + repo + "/releases?per_page=5";
 }
 
-// GET with the time-out: the body on 200, else "<url>: <status text>".
+// GET with the time-out: the body on 200, else "<url>: <status text>"; an answer
+// longer than answerMost (announced or sent) ends there and fails.
 Result<std::string> bodyOf(const std::string& url, long timeoutSec) {
   Result<std::string> r;
   std::string body;
-  Result<http::Response> resp = http::get(url, timeoutSec, [&body](std::string_view piece) {
-    body.append(piece);
-    return true;
+  bool tooLarge = false;
+  http::Options o;
+  o.timeoutSec = timeoutSec;
+  o.answer = [&tooLarge](const http::Response& a) {
+    tooLarge = a.code == 200 && a.length > static_cast<long long>(answerMost);
+    return !tooLarge;
+  };
+  Result<http::Response> resp = http::get(url, o, [&](std::string_view piece) {
+    tooLarge = piece.size() > answerMost - body.size();
+    if (!tooLarge) body.append(piece);
+    return !tooLarge;
   });
   if (resp.err) {
     r.err = resp.err;
@@ -51,6 +60,10 @@ Result<std::string> bodyOf(const std::string& url, long timeoutSec) {
   }
   if (resp.value.code != 200) {
     r.err = Error::make(url + ": " + resp.value.status);
+    return r;
+  }
+  if (tooLarge) {
+    r.err = Error::make(url + ": the answer is too large");
     return r;
   }
   r.value = std::move(body);

@@ -1,12 +1,17 @@
 // Releases on the code host: the update notice and a picked game's manifest.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "core/error.h"
 #include "find/manifest.h"
+
+// The most a releases list or a manifest may hold: a longer answer fails with
+// "<url>: the answer is too large" (its body is not held past this).
+inline constexpr size_t answerMost = 1 << 20;
 
 // GET with a 20-second time-out: the body on 200, else "<url>: <status text>".
 Result<std::string> get(const std::string& url);

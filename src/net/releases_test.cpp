@@ -187,6 +187,73 @@ TEST_F(Releases, UpdateNoticeGivesUpOnAHostThatNeverAnswers) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));
 }
 
+// JSON text padded with spaces to size bytes.
+std::string padded(std::string json, size_t size) {
+  return json + std::string(size - json.size(), ' ');
+}
+
+TEST(ReleasesTooLarge, AnswersPastOneMebibyteFailAndTheNoticeStaysSilent) {
+  const std::string list = R"([{"tag_name":"v9","html_url":"https://h/v9"}])";
+  const std::string manifest = R"({"title":"Example","repo":"quarnvale/x"})";
+  const std::string releases = FakeHost::releasesPath("quarnvale/x");
+  const std::string launcher = FakeHost::manifestPath("quarnvale/x", "v9");
+  struct Case {
+    const char* name;
+    std::function<void(FakeHost&)> arrange;
+    const char* tooLarge;  // the answer refused: "releases", "manifest", or null for none
+  } cases[] = {
+      {"both at the cap",
+       [&](FakeHost& h) {
+         h.releases("quarnvale/x", padded(list, answerMost));
+         h.manifest("quarnvale/x", "v9", padded(manifest, answerMost));
+       },
+       nullptr},
+      {"a releases list a byte longer",
+       [&](FakeHost& h) { h.releases("quarnvale/x", padded(list, answerMost + 1)); }, "releases"},
+      {"a releases list a byte longer, without a length",
+       [&](FakeHost& h) {
+         h.releases("quarnvale/x", padded(list, answerMost + 1));
+         h.noLength(releases);
+       },
+       "releases"},
+      {"a releases list without end",
+       [&](FakeHost& h) {
+         h.releases("quarnvale/x", list + ",");
+         h.endless(releases);
+       },
+       "releases"},
+      {"a manifest a byte longer",
+       [&](FakeHost& h) { h.manifest("quarnvale/x", "v9", padded(manifest, answerMost + 1)); },
+       "manifest"},
+      {"a manifest without end, without a length",
+       [&](FakeHost& h) {
+         h.manifest("quarnvale/x", "v9", manifest);
+         h.endless(launcher);
+       },
+       "manifest"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeHost h;
+    http::setBases(h.bases());
+    h.releases("quarnvale/x", list);
+    h.manifest("quarnvale/x", "v9", manifest);
+    c.arrange(h);
+    const bool listTooLarge = c.tooLarge && std::string(c.tooLarge) == "releases";
+    EXPECT_EQ(updateNotice("quarnvale/x", "v0.4.0"),
+              listTooLarge ? Pair() : Pair("v9", "https://h/v9"));
+    Result<releaseInfo> r = release("quarnvale/x");
+    if (!c.tooLarge) {
+      ASSERT_FALSE(r.err) << r.err.text();
+      EXPECT_EQ(r.value.m.Title, "Example");
+      continue;
+    }
+    const std::string url = h.url() + (listTooLarge ? releases + "?per_page=5" : launcher);
+    EXPECT_EQ(r.err.text(), url + ": the answer is too large");
+  }
+  http::setBases(http::Bases());
+}
+
 TEST(ReleasesNetwork, NoHostIsSilentForTheNoticeAndAnErrorForRelease) {
   {
     FakeHost gone;

@@ -88,6 +88,18 @@ TEST_F(Pick, AManifestBeyondTheLimitsIsRefusedInTheMessageLine) {
   EXPECT_EQ(a.commit, "builtin");
 }
 
+TEST_F(Pick, AnAnswerWithoutEndSaysItIsTooLarge) {
+  code.releases(alpha.Repo, "[");
+  code.endless(FakeHost::releasesPath(alpha.Repo));
+  a.pick(alpha);
+  ASSERT_TRUE(tickUntil([&] { return a.msg.rfind("Getting", 0) != 0; }));
+  EXPECT_EQ(a.msg,
+            "Couldn't get Alpha Quest: " + code.url() +
+                "/repos/quarnvale/alpha-zemblo/releases?per_page=5: the answer is too large");
+  EXPECT_EQ(a.scr, scPick);
+  EXPECT_EQ(a.m.Title, "");
+}
+
 TEST_F(Pick, LoadsTheReleaseAndNamesItInTheWindowTitle) {
   publish(alpha, "v1.0", "#3A7BD5");
   publish(beta, "v7", "not a colour");

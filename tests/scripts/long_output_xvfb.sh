@@ -3,7 +3,9 @@
 # 1. a setup that prints ten megabytes on one line, its "Setup stopped:" in the
 #    middle, and fails: the failure screen comes soon after the setup's exit, the
 #    reason is found, memory stays bounded, and SIGTERM still ends the program;
-# 2. a build root of ten megabytes in the state file: the start screen is drawn;
+# 2. a build root of a million bytes, as much as a state file of at most 1 MiB
+#    holds, and the start screen is drawn; a state file of ten megabytes is not
+#    read, and the start screen comes with the defaults;
 # 3. Cancel on a setup that ignores SIGTERM: the start screen comes at once.
 # Prints the times and the peak memory it saw.
 set -euo pipefail
@@ -80,16 +82,24 @@ log=$(ls "$home"/zemblo/logs/*.log)
 [ "$(grep -c a "$log")" -ge 1 ] && [ "$(wc -c <"$log")" -gt 10000000 ] || fail "the build log lost bytes"
 term_app
 
-# 2. A build root of ten megabytes.
-{
-  printf '{"game": "%s", "root": "/' "$work/game"
-  head -c 10000000 /dev/zero | tr '\0' r
-  printf '"}'
-} >"$conf/wb-zemblo.json"
+# 2. A build root of a million bytes; then a state file of ten megabytes.
+state_with_root() {
+  {
+    printf '{"game": "%s", "root": "/' "$work/game"
+    head -c "$1" /dev/zero | tr '\0' r
+    printf '"}'
+  } >"$conf/wb-zemblo.json"
+}
+state_with_root 1000000
 started=$(now)
 start_app
 within 600 is_pixel 650 490 $ACCENT || fail "the start screen with a long root was not drawn"
 drawn=$(since "$started")
+term_app
+state_with_root 10000000
+start_app
+# The game is not remembered: the main button waits for a folder.
+within 600 is_pixel 650 490 1A1F2B || fail "a state file of 10 MB was read"
 term_app
 
 # 3. Cancel on a setup that ignores SIGTERM.
@@ -106,5 +116,5 @@ within 300 eval '! kill -0 "$(cat "$work/state/setup.pid")" 2>/dev/null' || fail
 term_app
 
 echo "setup exit to failure screen with a 10 MB line: $shown s; peak RSS $peak MB"
-echo "start screen with a 10 MB root: $drawn s from start; Cancel to start screen: $cancelled s"
+echo "start screen with a 1 MB root: $drawn s from start; Cancel to start screen: $cancelled s"
 echo "long output under Xvfb: ok"

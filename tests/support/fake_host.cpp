@@ -155,6 +155,16 @@ void FakeHost::rangeFrom(const std::string& path, size_t offset) {
   route(path).rangeFrom = offset;
 }
 
+void FakeHost::ignoreIfRange(const std::string& path) {
+  std::lock_guard<std::mutex> l(mu_);
+  route(path).ignoreIfRange = true;
+}
+
+void FakeHost::endless(const std::string& path) {
+  std::lock_guard<std::mutex> l(mu_);
+  route(path).endless = true;
+}
+
 int FakeHost::count(const std::string& path) const {
   std::lock_guard<std::mutex> l(mu_);
   int n = 0;
@@ -274,13 +284,21 @@ void FakeHost::send(const Route& r, const Seen& s, httplib::Response& res) {
     if (!r.lastModified.empty()) res.set_header("Last-Modified", r.lastModified);
     const std::string& validator = r.etag.empty() ? r.lastModified : r.etag;
     size_t asked = rangeStart(s.range);
-    if (r.honourRanges && asked < body->size && s.ifRange == validator) {
+    if (r.honourRanges && asked < body->size && (s.ifRange == validator || r.ignoreIfRange)) {
       from = r.rangeFrom != SIZE_MAX ? r.rangeFrom : asked;
       res.status = 206;
       res.set_header("Content-Range", "bytes " + std::to_string(from) + "-" +
                                           std::to_string(body->size - 1) + "/" +
                                           std::to_string(body->size));
     }
+  }
+  if (r.endless && !body->text.empty()) {
+    auto piece = std::make_shared<std::string>();
+    while (piece->size() < 64 * 1024) *piece += body->text;
+    res.set_chunked_content_provider(r.type, [this, piece](size_t, httplib::DataSink& sink) {
+      return pause(0) && sink.write(piece->data(), piece->size());
+    });
+    return;
   }
   auto stalled = std::make_shared<bool>(false);
   // The piece of this answer's body at offset (counted from `from`), or none

@@ -5,9 +5,9 @@
 //   a source archive    /OWNER/NAME/archive/REF.zip
 // plus any other path, and misbehaviour per path: a status, a redirect, a delay
 // before the headers, a stall in the middle of the body, a body cut off, a slow
-// body, a body without a length; and ranges (Range with If-Range) answered as a
-// host that resumes does, or ignored. Every other path answers 404. Requests are
-// counted and recorded.
+// body, a body without a length, a body without end; and ranges (Range with
+// If-Range) answered as a host that resumes does, or ignored, or with If-Range
+// ignored. Every other path answers 404. Requests are counted and recorded.
 //
 //   FakeHost host;
 //   host.releases("quarnvale/x", R"([{"tag_name":"v1","html_url":"https://..."}])");
@@ -77,6 +77,12 @@ class FakeHost {
               const std::string& lastModified = "");
   // Partial answers start at this byte whatever was asked (a host that gets ranges wrong).
   void rangeFrom(const std::string& path, size_t offset);
+  // A Range request gets its part (206) whatever its If-Range says, with the
+  // validator set now (a host that ignores If-Range).
+  void ignoreIfRange(const std::string& path);
+  // The body is sent again and again without end, without a length, until the
+  // client goes.
+  void endless(const std::string& path);
 
   // What was asked.
   struct Seen {
@@ -110,6 +116,8 @@ class FakeHost {
     bool honourRanges = false;
     std::string etag, lastModified;
     size_t rangeFrom = SIZE_MAX;
+    bool ignoreIfRange = false;
+    bool endless = false;
   };
   void handle(const httplib::Request& req, httplib::Response& res);
   void send(const Route& r, const Seen& s, httplib::Response& res);
