@@ -37,6 +37,7 @@ struct State {
   std::condition_variable work, idle;
   std::deque<std::pair<char32_t, int>> queue;  // characters to look for, with their style
   bool busy = false;                           // the task is looking for one
+  bool allowed = false;                        // start() or waitIdle() was called
   bool started = false;
   bool held = false;                                  // hold()
   std::unordered_set<uint64_t> asked;                 // every character and style ever queued
@@ -69,6 +70,15 @@ std::shared_ptr<FaceSource> load(State& st, const FontFile& file) {
   std::lock_guard<std::mutex> l(st.mu);
   st.loaded.push_back(Loaded{file, r.value});
   return r.value;
+}
+
+void task();
+
+// Starts the task once it is allowed and has work; called with mu held.
+void startTask(State& st) {
+  if (st.started || !st.allowed || st.queue.empty()) return;
+  st.started = true;
+  std::thread(task).detach();
 }
 
 void task() {
@@ -124,13 +134,17 @@ std::shared_ptr<FaceSource> faceFor(std::u32string_view cluster, FontWish wish) 
     if (c < 0x80 || text::ignorable(c) || held(st.order[style], c)) continue;
     if (!st.asked.insert(uint64_t(c) << 8 | uint64_t(style)).second) continue;
     st.queue.emplace_back(c, style);
-    if (!st.started) {
-      st.started = true;
-      std::thread(task).detach();
-    }
     st.work.notify_one();
   }
+  startTask(st);
   return nullptr;
+}
+
+void start() {
+  State& st = state();
+  std::lock_guard<std::mutex> l(st.mu);
+  st.allowed = true;
+  startTask(st);
 }
 
 uint64_t generation() {
@@ -146,6 +160,8 @@ bool pending() {
 void waitIdle() {
   State& st = state();
   std::unique_lock<std::mutex> l(st.mu);
+  st.allowed = true;
+  startTask(st);
   st.idle.wait(l, [&] { return st.queue.empty() && !st.busy; });
 }
 

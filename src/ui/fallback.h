@@ -1,7 +1,7 @@
 // The system's faces for the characters that the embedded faces lack, found
 // and loaded in a background task: once per character (and kind of face), never
-// on the way to a frame. Until a character's face has arrived it is drawn as
-// the missing-glyph box; when one arrives the frame loop is woken and
+// on the way to a frame, and only once the first frame is on the screen. Until a character's face
+// has arrived it is drawn as the missing-glyph box; when one arrives the frame loop is woken and
 // generation() moves, so laid-out texts are laid out again and drawn anew.
 // Process-wide, like the system's fonts; any thread.
 #pragma once
@@ -21,6 +21,11 @@ namespace fallback {
 // ones); null when none does yet. Then each such character that no loaded face
 // holds and that was never asked for is handed to the background task.
 std::shared_ptr<FaceSource> faceFor(std::u32string_view cluster, FontWish wish);
+
+// Lets the background task begin: the frame loop calls it once its first frame
+// is shown, so the system's font lists are not read while that frame is made
+// (waitIdle lets it begin too). Until then characters only queue up.
+void start();
 
 // Moves each time a face arrives.
 uint64_t generation();

@@ -4,6 +4,7 @@
 
 #include "core/wake.h"
 #include "ui/canvas.h"
+#include "ui/fallback.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void runTicks(App& app, Port& port) {
     app.Draw(canvas);
     bool painted = canvas.flush();
     if (painted) port.present(canvas);
+    fallback::start();  // the first frame is shown: the system's faces may load
     // Keep the schedule: a tick that ran long (a picture saved, a folder read) is
     // made up by the next ones; after a long stall (a suspended machine, a debugger)
     // the schedule starts again from now instead of racing through the missed ticks.
