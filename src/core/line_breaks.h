@@ -16,8 +16,9 @@ namespace text {
 // long path breaks at its separators on every system.
 std::vector<size_t> lineBreaks(std::string_view s);
 
-// The system's breaker itself, on s with every backslash already a solidus:
-// the same offsets, grapheme clusters not yet taken into account.
+// The system's breaker itself, on s as lineBreaks tailors it (no backslash, no
+// regional indicator): the same offsets, grapheme clusters not yet taken into
+// account.
 std::vector<size_t> systemLineBreaks(std::string_view s);
 
 }  // namespace text

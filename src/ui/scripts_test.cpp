@@ -115,13 +115,19 @@ TEST_F(Scripts, AdvancesAreThoseOfTheFaceUsed) {
   settle({std::begin(texts), std::end(texts)}, 20);
   for (const std::string& s : texts) {
     SCOPED_TRACE(s);
-    char32_t first = text::codepoints(s)[0];
-    std::vector<FontFile> files =
-        systemFontsFor(first, FontWish{false, false, text::emojiCluster(text::codepoints(s))});
-    ASSERT_FALSE(files.empty());
-    auto src = makeFileFaceSource(files[0].path, files[0].index);
-    ASSERT_FALSE(src.err);
-    Face own(src.value, 20, FaceFallback{});              // in its direction, as the runs are
+    // The first of the system's files for the first character whose face has it.
+    std::u32string cps = text::codepoints(s);
+    std::shared_ptr<FaceSource> first;
+    for (const FontFile& f :
+         systemFontsFor(cps[0], FontWish{false, false, text::emojiCluster(cps)})) {
+      auto src = makeFileFaceSource(f.path, f.index);
+      if (!src.err && src.value->has(cps[0])) {
+        first = src.value;
+        break;
+      }
+    }
+    ASSERT_TRUE(first);
+    Face own(first, 20, FaceFallback{});                  // in its direction, as the runs are
     std::vector<Face::Run> drawn = runs(s, 20, regular);  // runs of one script each
     ASSERT_FALSE(drawn.empty());
     for (const Face::Run& r : drawn) {
