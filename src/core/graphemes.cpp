@@ -23,7 +23,11 @@ size_t nextGrapheme(std::string_view s, size_t i) {
   char32_t c = decode(s, i, n);
   utf8proc_int32_t state = 0;
   for (i += n; i < s.size(); i += n) {
-    if (static_cast<unsigned char>(s[i]) < 0x80 && c < 0x80 && c != '\r') return i;  // fast: ASCII
+    // Quickly: an ASCII character begins a cluster unless it is a line feed after
+    // a carriage return or follows a prefix (Prepend, never ASCII itself).
+    if (static_cast<unsigned char>(s[i]) < 0x80 && !(c == '\r' && s[i] == '\n') &&
+        (c < 0x80 || boundclass(c) != UTF8PROC_BOUNDCLASS_PREPEND))
+      return i;
     char32_t d = decode(s, i, n);
     if (utf8proc_grapheme_break_stateful(utf8proc_int32_t(c), utf8proc_int32_t(d), &state))
       return i;

@@ -1,6 +1,7 @@
 // The drawing vocabulary of the screens. Positions and sizes arrive in logical
 // units and are multiplied by the device scale k here, and only here.
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/app.h"
 #include "core/graphemes.h"
@@ -106,6 +107,15 @@ std::vector<Piece> pieces(std::string_view para) {
   return out;
 }
 
+// The pieces of a paragraph, remembered for the paragraphs wrapped lately: the
+// screens wrap the same texts every frame.
+const std::vector<Piece>& piecesOf(const std::string& para) {
+  thread_local std::unordered_map<std::string, std::vector<Piece>> seen;
+  if (auto it = seen.find(para); it != seen.end()) return it->second;
+  if (seen.size() >= 256) seen.clear();
+  return seen.emplace(para, pieces(para)).first->second;
+}
+
 // Whether s is wider than w even if each character took only its least room;
 // looks only as far as it takes to tell.
 bool surelyWider(std::string_view s, double least, double w) {
@@ -150,11 +160,11 @@ std::vector<std::string> App::wrap(const std::string& s, double size, int kind, 
   std::vector<std::string> out;
   for (const std::string& para : paragraphs(s)) {
     std::string cur;
-    for (Piece& p : pieces(para)) {
+    for (const Piece& p : piecesOf(para)) {
       std::string joined = cur.empty() ? p.text : cur + (p.spaced ? " " : "") + p.text;
       if (!cur.empty() && width(joined, size, kind) > w) {
         out.push_back(std::move(cur));
-        cur = std::move(p.text);
+        cur = p.text;
       } else {
         cur = std::move(joined);
       }
