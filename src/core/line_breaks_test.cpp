@@ -22,8 +22,9 @@ TEST(LineBreaks, WhereALineMayBreak) {
       {"C:\\Users\\\u7530\u4E2D", {3, 9, 12}},  // a backslash breaks as a solidus does
       {"\u0634\u0643\u0631\u0627 \u05E9\u05DC\u05D5\u05DD", {9}},
       {"\u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35", {}},  // Thai words need a dictionary: none here
-      {"go \U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7",
-       {3, 11}},  // flags (libunibreak 1.1 would stop)
+      // Flags, and broken sequences that read as flags (libunibreak 1.1 stops on them).
+      {"go \U0001F1EF\U0001F1F5\U0001F1EB\U0001F1F7", {3, 11}},
+      {"\xF0\x9F\x87,,\xF0\x9F\x87\xAF", {5}},
   };
   for (const auto& c : cases) EXPECT_EQ(text::lineBreaks(c.text), c.breaks) << c.text;
 }
