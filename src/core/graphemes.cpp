@@ -19,8 +19,9 @@ bool continuation(std::string_view s, size_t i) {
 }  // namespace
 
 size_t nextGrapheme(std::string_view s, size_t i) {
-  size_t n = 0;
-  char32_t c = decode(s, i, n);
+  size_t n = 1;
+  char32_t c = static_cast<unsigned char>(s[i]);
+  if (c >= 0x80) c = decode(s, i, n);
   utf8proc_int32_t state = 0;
   for (i += n; i < s.size(); i += n) {
     // Quickly: an ASCII character begins a cluster unless it is a line feed after

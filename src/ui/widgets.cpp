@@ -67,6 +67,9 @@ double roomOf(char32_t c, double least) {
 
 // The same for a cluster: `least` when any of its characters takes room.
 double roomOf(std::string_view cluster, double least) {
+  if (static_cast<unsigned char>(cluster[0]) >= 0x20 &&
+      static_cast<unsigned char>(cluster[0]) < 0x7F)
+    return least;  // a printable ASCII character
   for (size_t i = 0, n = 0; i < cluster.size(); i += n)
     if (roomOf(text::decode(cluster, i, n), least) > 0) return least;
   return 0;
