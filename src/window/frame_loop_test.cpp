@@ -20,9 +20,9 @@ constexpr auto tick = std::chrono::nanoseconds(1'000'000'000 / 30);
 struct RecordingPort : Port {
   int ticks = 0, closeAfter = 10, presents = 0, sleeps = 0;
   Clock::time_point clock{};
-  Clock::duration sleepFor{};          // how long each waitForInput sleeps
-  std::function<void(int)> onSleep;    // runs in sleep n
-  std::vector<int> presentedAt;  // tick of each present
+  Clock::duration sleepFor{};        // how long each waitForInput sleeps
+  std::function<void(int)> onSleep;  // runs in sleep n
+  std::vector<int> presentedAt;      // tick of each present
   std::pair<int, int> size;
   std::function<void(int)> onTick;  // runs while the loop waits after tick n
   double k = 1;
@@ -174,3 +174,24 @@ TEST(LoopDeathTest, AStopSignalWakesTheSleeper) {
 }
 
 }  // namespace
+
+// The first frame does not wait for a system face; when the face arrives the
+// loop, asleep with nothing to do, is woken and draws the frame again with it.
+TEST(LoopFaces, DrawsAgainWhenASystemFaceArrives) {
+  struct FacePort : RecordingPort {
+    uint64_t seen = 0;
+    std::vector<size_t> missing;  // per present: the frame's missing-glyph boxes
+    bool closeRequested() override { return !missing.empty() && missing.back() == 0; }
+    void waitForInput() override { awaitWake(seen); }
+    void present(const Canvas& c) override { missing.push_back(c.missingGlyphs()); }
+  } port;
+  App a;
+  a.srcs = testFaceSources();
+  a.fallbackFaces = true;
+  a.m.Title = "\u0A97\u0AC1\u0A9C\u0AB0\u0ABE\u0AA4\u0AC0";  // Gujarati: no other test asks for it
+  a.host = &port;
+  runTicks(a, port);
+  ASSERT_GE(port.missing.size(), 2u);
+  EXPECT_GT(port.missing.front(), 0u);  // drawn at once, as boxes
+  EXPECT_EQ(port.missing.back(), 0u);
+}
