@@ -52,7 +52,7 @@ State& state() {
   return *s;
 }
 
-bool held(const std::vector<std::shared_ptr<FaceSource>>& faces, char32_t c) {
+bool anyHas(const std::vector<std::shared_ptr<FaceSource>>& faces, char32_t c) {
   for (const auto& f : faces)
     if (f->has(c)) return true;
   return false;
@@ -89,7 +89,7 @@ void task() {
     auto [c, style] = st.queue.front();
     st.queue.pop_front();
     st.busy = true;
-    bool done = held(st.order[style], c);  // a face that came meanwhile has it
+    bool done = anyHas(st.order[style], c);  // a face that came meanwhile has it
     l.unlock();
     std::shared_ptr<FaceSource> got;
     if (!done) {
@@ -103,7 +103,7 @@ void task() {
     }
     l.lock();
     bool arrived = false;
-    if (got && !held(st.order[style], c)) {
+    if (got && !anyHas(st.order[style], c)) {
       bool known = false;
       for (const auto& f : st.order[style]) known = known || f == got;
       if (!known) st.order[style].push_back(got);
@@ -131,7 +131,7 @@ std::shared_ptr<FaceSource> faceFor(std::u32string_view cluster, FontWish wish) 
   for (char32_t c : cluster) {
     // ASCII is in every embedded face: asking for it would only load the
     // system's copy of a face the program carries.
-    if (c < 0x80 || text::ignorable(c) || held(st.order[style], c)) continue;
+    if (c < 0x80 || text::ignorable(c) || anyHas(st.order[style], c)) continue;
     if (!st.asked.insert(uint64_t(c) << 8 | uint64_t(style)).second) continue;
     st.queue.emplace_back(c, style);
     st.work.notify_one();
