@@ -7,8 +7,10 @@
 #include <functional>
 #include <thread>
 
+#include "core/text.h"
 #include "core/wake.h"
 #include "ui/canvas.h"
+#include "ui/fallback.h"
 #include "ui_faces.h"
 
 namespace {
@@ -183,12 +185,26 @@ TEST(LoopFaces, DrawsAgainWhenASystemFaceArrives) {
     std::vector<size_t> missing;  // per present: the frame's missing-glyph boxes
     bool closeRequested() override { return !missing.empty() && missing.back() == 0; }
     void waitForInput() override { awaitWake(seen); }
-    void present(const Canvas& c) override { missing.push_back(c.missingGlyphs()); }
+    void present(const Canvas& c) override {
+      missing.push_back(c.missingGlyphs());
+      fallback::hold(false);  // the face may come once the first frame is shown
+    }
   } port;
+  // A script that the system has a face for, which no test run before in this
+  // process has loaded.
+  fallback::hold(true);
+  std::string title;
+  for (char32_t c : {U'\u0A97', U'\u0C15', U'\u0C95', U'\u0D15', U'\u0D9A', U'\u1000', U'\u0F40'}) {
+    const FontWish bold{true, false, false};
+    if (systemFontsFor(c, bold).empty() || fallback::faceFor(std::u32string(1, c), bold)) continue;
+    for (int i = 0; i < 5; i++) text::encode(c, title);
+    break;
+  }
+  ASSERT_FALSE(title.empty());
   App a;
   a.srcs = testFaceSources();
   a.fallbackFaces = true;
-  a.m.Title = "\u0A97\u0AC1\u0A9C\u0AB0\u0ABE\u0AA4\u0AC0";  // Gujarati: no other test asks for it
+  a.m.Title = title;
   a.host = &port;
   runTicks(a, port);
   ASSERT_GE(port.missing.size(), 2u);
