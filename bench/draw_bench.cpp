@@ -2,6 +2,11 @@
 // screen with a long reason and a full tail), at scale 1 and 2; the failure screen
 // with output lines as long as a screen line keeps, and the start screen with a
 // build root of ten megabytes; the choice screen of 256 cards while it scrolls.
+// Scripts: the start screen with a build root and
+// game folder in Japanese, and the progress screen with its log panel showing
+// twelve output lines in mixed scripts (CJK, Arabic, Hebrew, Thai, Devanagari,
+// emoji), each against the same screen in Latin (argument 0 Latin, 1 scripts),
+// with the system's faces loaded before the timing starts.
 //   Draw     - recording the frame and comparing it with the last one (every tick)
 //   Paint    - the same plus rasterising it (when something changed)
 //   Cold     - the first frame of a new App: faces made, glyphs rasterised
@@ -15,6 +20,7 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "ui/canvas.h"
+#include "ui/fallback.h"
 
 namespace {
 
@@ -32,9 +38,9 @@ std::string unbroken(size_t n) {
 }
 
 // A game folder that the embedded manifest accepts.
-std::string gameFolder(const manifest& m) {
-  std::string dir = paths::join(std::filesystem::temp_directory_path().string(), "zemblo-bench",
-                                "Lanterns of Oszmar");
+std::string gameFolder(const manifest& m, const std::string& name = "Lanterns of Oszmar") {
+  std::string dir =
+      paths::join(std::filesystem::temp_directory_path().string(), "zemblo-bench", name);
   paths::mkdirAll(dir);
   for (const std::string& f : m.Game.Files) {
     std::string name = f.substr(0, f.find('|'));
@@ -176,6 +182,76 @@ void BM_ScrollChoices(benchmark::State& s) {
   }
 }
 
+// The same screens with the fallback faces on, in Latin or in every script.
+std::unique_ptr<App> startAppScripts(bool scripts) {
+  auto a = startApp(1);
+  a->fallbackFaces = true;
+  if (scripts) {
+    a->st.Root = "/home/\u7530\u4E2D\u592A\u90CE/\u30B2\u30FC\u30E0/zemblo";
+    a->st.Game = gameFolder(a->m, "\u30AA\u30BA\u30DE\u30FC\u30EB\u306E\u706F");
+  } else {
+    a->st.Root = "/home/tanaka-taro/games/zemblo";
+  }
+  return a;
+}
+
+std::unique_ptr<App> workAppScripts(bool scripts) {
+  auto a = startAppScripts(false);
+  a->scr = scWork;
+  a->details = true;
+  a->steps = 11;
+  a->step = 4;
+  a->stepText = "Lanterns of Oszmar: finding every function";
+  const char* mixed[] = {
+      "[2/11] \u30B2\u30FC\u30E0\u306E\u30D5\u30A1\u30A4\u30EB\u3092\u30B3\u30D4\u30FC"
+      "\u3057\u3066\u3044\u307E\u3059 game\\",
+      "  \u5DF2\u7ECF\u5728 game\\ \u4E2D (\u8DF3\u8FC7).",
+      "  \uAC8C\uC784 \uD30C\uC77C\uC744 \uBCF5\uC0AC\uD558\uB294 \uC911",
+      "[3/11] \u0645\u0644\u0641 \u0627\u0644\u0644\u0639\u0628\u0629 game.exe (12 MB)",
+      "  \u05D4\u05E7\u05D5\u05D1\u05E5 \u05DB\u05D1\u05E8 \u05E7\u05D9\u05D9\u05DD "
+      "(\u05D3\u05D9\u05DC\u05D5\u05D2).",
+      "  \u0E01\u0E33\u0E25\u0E31\u0E07\u0E04\u0E31\u0E14\u0E25\u0E2D\u0E01\u0E44"
+      "\u0E1F\u0E25\u0E4C",
+      "  \u092B\u093C\u093E\u0907\u0932 \u0915\u0949\u092A\u0940 \u0939\u094B "
+      "\u0930\u0939\u0940 \u0939\u0948",
+      "[4/11] done \u2713 \U0001F44D\U0001F3FD next \u2192 \U0001F3AE",
+      "  \u0418\u0434\u0451\u0442 \u0440\u0430\u0437\u0431\u043E\u0440 \u2026",
+      "  C:\\Users\\\u7530\u4E2D\\AppData\\Local\\zemblo\\build.log",
+      "  /home/\u0645\u062D\u0645\u062F/zemblo/oszmar-zemblo/tools",
+      "  \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1EF\U0001F1F5 \u00E9\u00E8 "
+      "\u03B1\u03B2\u03B3",
+  };
+  a->lines.clear();
+  for (int i = 0; i < 12; i++)
+    a->lines.push_back(scripts ? mixed[i]
+                               : "[" + std::to_string(i % 11 + 1) +
+                                     "/11] copying the game's files into game\\ (line " +
+                                     std::to_string(i) + ")");
+  return a;
+}
+
+// Timed once the faces the screen asks for have arrived.
+void runSettled(benchmark::State& state, std::unique_ptr<App> a, bool paint) {
+  Canvas c(LW, LH);
+  draw(*a, c);
+  c.flush();
+  fallback::waitIdle();
+  run(state, std::move(a), draw, paint);
+}
+
+void BM_DrawStartScripts(benchmark::State& s) {
+  runSettled(s, startAppScripts(s.range(0)), false);
+}
+void BM_PaintStartScripts(benchmark::State& s) {
+  runSettled(s, startAppScripts(s.range(0)), true);
+}
+void BM_DrawWorkScripts(benchmark::State& s) {
+  runSettled(s, workAppScripts(s.range(0)), false);
+}
+void BM_PaintWorkScripts(benchmark::State& s) {
+  runSettled(s, workAppScripts(s.range(0)), true);
+}
+
 void BM_ColdFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto a = startApp(1);
@@ -194,6 +270,10 @@ BENCHMARK(BM_PaintFailSynthetic)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawFailLongLines)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawStartLongRoot)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollChoices)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawStartScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintStartScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWorkScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintWorkScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColdFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 # the program print the time from its static initialisation to the first present and
 # end there; the whole run (exec, dynamic loading, start-up, first frame) is timed
 # here too.
-#   BUILD=build bench/startup_bench.sh [runs]
+# HOME_NAME names the home folder (default home): HOME_NAME=田中 shows a build
+# root in Japanese on the first frame, whose faces come from the system.
+#   BUILD=build [HOME_NAME=name] bench/startup_bench.sh [runs]
 set -euo pipefail
 BUILD=${BUILD:-build}
 BIN=${BIN:-$BUILD/zemblo-installer}
@@ -16,11 +18,12 @@ trap 'kill $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' 
 start_xvfb "$work"
 xvfb=$XVFB_PID
 
-mkdir -p "$work/home" "$work/tmp"
+home=$work/${HOME_NAME:-home}
+mkdir -p "$home" "$work/tmp"
 for i in $(seq "$RUNS"); do
   s=$(date +%s%N)
-  out=$(ZEMBLO_FIRST_FRAME_EXIT=1 HOME="$work/home" \
-    XDG_CONFIG_HOME="$work/home/.config" TMPDIR="$work/tmp" "$BIN")
+  out=$(ZEMBLO_FIRST_FRAME_EXIT=1 HOME="$home" \
+    XDG_CONFIG_HOME="$home/.config" TMPDIR="$work/tmp" "$BIN")
   e=$(date +%s%N)
   echo "$(echo "$out" | awk '{print $3}') $(((e - s) / 1000000))"
 done >"$work/times"

@@ -188,6 +188,10 @@ struct App {
   double k = 1;
   std::map<std::pair<int, int>, std::shared_ptr<Face>> faces;
   std::array<std::shared_ptr<FaceSource>, 3> srcs;
+  // Characters that a text's face lacks are drawn with the other embedded faces
+  // or the system's (ui/fallback.h); newApp turns it on. Off, every text is
+  // drawn with its own face alone.
+  bool fallbackFaces = false;
   long long frame = 0;
   std::vector<hit> hits;
   std::vector<hit> nextHits;

@@ -14,7 +14,11 @@
 #include <numbers>
 #include <optional>
 
+#include "core/graphemes.h"
+#include "core/text.h"
 #include "ui/cairo_locks.h"
+#include "ui/fallback.h"
+#include "ui/text_runs.h"
 
 namespace {
 
@@ -31,11 +35,15 @@ FT_Library ftLibrary() {
 
 // The font bytes, shared by the FreeType face and the HarfBuzz blob; each side
 // holds its own reference and drops it when its library lets go of the face.
-// A copy of the caller's data, or the data itself when it lives as long as the
-// program.
+// A copy of the caller's data, the data itself when it lives as long as the
+// program, or a font file mapped into memory.
 struct FontData {
   std::string owned;
   std::string_view bytes;
+  hb_blob_t* mapped = nullptr;
+  ~FontData() {
+    if (mapped) hb_blob_destroy(mapped);
+  }
 };
 using Bytes = std::shared_ptr<const FontData>;
 
@@ -59,14 +67,14 @@ void dropBytes(void* p) {
   delete static_cast<Bytes*>(p);
 }
 
-Result<cairo_font_face_t*> cairoFace(const Bytes& bytes) {
+Result<cairo_font_face_t*> cairoFace(const Bytes& bytes, int index) {
   FT_Face ft = nullptr;
   {
     std::lock_guard<std::mutex> l(ftMu);
     FT_Library lib = ftLibrary();
     if (!lib) return {nullptr, Error::make("font: FreeType did not start")};
     FT_Error e = FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(bytes->bytes.data()),
-                                    FT_Long(bytes->bytes.size()), 0, &ft);
+                                    FT_Long(bytes->bytes.size()), index, &ft);
     if (e != 0)
       return {nullptr,
               Error::make("font: not a TrueType face (FreeType error " + std::to_string(e) + ")")};
@@ -81,10 +89,10 @@ Result<cairo_font_face_t*> cairoFace(const Bytes& bytes) {
   return {cf, Error()};
 }
 
-hb_face_t* harfbuzzFace(const Bytes& bytes) {
+hb_face_t* harfbuzzFace(const Bytes& bytes, int index) {
   hb_blob_t* blob = hb_blob_create(bytes->bytes.data(), unsigned(bytes->bytes.size()),
                                    HB_MEMORY_MODE_READONLY, new Bytes(bytes), dropBytes);
-  hb_face_t* f = hb_face_create(blob, 0);
+  hb_face_t* f = hb_face_create(blob, unsigned(index));
   hb_blob_destroy(blob);
   return f;
 }
@@ -106,25 +114,48 @@ void source(cairo_t* cr, Colour c) {
 }  // namespace
 
 FaceSource::~FaceSource() {
+  if (cmap) hb_font_destroy(cmap);
   if (hbFace) hb_face_destroy(hbFace);
   if (cairoFace) cairo_font_face_destroy(cairoFace);
 }
 
 namespace {
 
-Result<std::shared_ptr<FaceSource>> faceSource(Bytes bytes) {
+Result<std::shared_ptr<FaceSource>> faceSource(Bytes bytes, int index = 0) {
   readyCairoLocks();
-  auto [cf, err] = cairoFace(bytes);
+  auto [cf, err] = cairoFace(bytes, index);
   if (err) return {nullptr, err};
   auto src = std::make_shared<FaceSource>();
   src->cairoFace = cf;
-  src->hbFace = harfbuzzFace(bytes);
+  src->hbFace = harfbuzzFace(bytes, index);
+  src->cmap = hb_font_create(src->hbFace);
   if (hb_face_get_glyph_count(src->hbFace) == 0)
     return {nullptr, Error::make("font: the face has no glyphs")};
   return {src, Error()};
 }
 
 }  // namespace
+
+bool FaceSource::has(char32_t c) const {
+  hb_codepoint_t g = 0;
+  return hb_font_get_nominal_glyph(cmap, hb_codepoint_t(c), &g) && g != 0;
+}
+
+bool FaceSource::hasAll(std::u32string_view cluster) const {
+  for (char32_t c : cluster)
+    if (!has(c) && !text::ignorable(c)) return false;
+  return true;
+}
+
+Result<std::shared_ptr<FaceSource>> makeFileFaceSource(const std::string& path, int index) {
+  auto data = std::make_shared<FontData>();
+  data->mapped = hb_blob_create_from_file_or_fail(path.c_str());
+  if (!data->mapped) return {nullptr, Error::make("font: cannot read " + path)};
+  unsigned n = 0;
+  const char* bytes = hb_blob_get_data(data->mapped, &n);
+  data->bytes = std::string_view(bytes, n);
+  return faceSource(data, index);
+}
 
 Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
   auto data = std::make_shared<FontData>();
@@ -137,7 +168,8 @@ Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf)
   return faceSource(std::make_shared<FontData>(FontData{{}, ttf}));
 }
 
-Face::Face(std::shared_ptr<FaceSource> src, double px) : src_(std::move(src)), px_(px) {
+Face::Face(std::shared_ptr<FaceSource> src, double px, std::optional<FaceFallback> fallback)
+    : src_(std::move(src)), px_(px), fallback_(std::move(fallback)) {
   hb_ = hb_font_create(src_->hbFace);
   int scale = int(std::lround(px * 64));
   hb_font_set_scale(hb_, scale, scale);
@@ -169,9 +201,33 @@ void Face::shape(std::string_view s, hb_buffer_t* buf) const {
   hb_shape(hb_, buf, nullptr, 0);
 }
 
+bool Face::simple(std::string_view s) const {
+  if (!fallback_) return true;
+  for (size_t i = 0, n = 0; i < s.size(); i += n) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {  // every embedded face has ASCII
+      n = 1;
+      continue;
+    }
+    char32_t c = text::decode(s, i, n);
+    if (!src_->has(c) && !text::ignorable(c)) return false;
+  }
+  return !needsBidi(s);
+}
+
+void Face::refresh() const {
+  uint64_t g = fallback::generation();
+  if (g == generation_) return;
+  generation_ = g;
+  widths_.clear();
+  inks_.clear();
+  layouts_.clear();
+}
+
 double Face::advance(std::string_view s) const {
+  refresh();
   if (auto it = widths_.find(s); it != widths_.end()) return it->second;
-  double w = measure(s);
+  double w = simple(s) ? measure(s) : layout(s).advance;
   // A running build shows new output lines all the time: start afresh now and then
   // rather than keep every text ever measured.
   if (widths_.size() >= 4096) widths_.clear();
@@ -191,6 +247,7 @@ double Face::narrowest() const {
 }
 
 double Face::measure(std::string_view s) const {
+  if (!simple(s)) return layOut(s).advance;
   shape(s, threadBuffer());
   unsigned n = 0;
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(threadBuffer(), &n);
@@ -215,17 +272,121 @@ void Face::glyphs(std::string_view s, double x, double y, std::vector<cairo_glyp
   }
 }
 
+const Face* Face::sized(const std::shared_ptr<FaceSource>& src) const {
+  if (src.get() == src_.get()) return this;
+  auto it = sized_.find(src.get());
+  if (it == sized_.end()) it = sized_.emplace(src.get(), std::make_unique<Face>(src, px_)).first;
+  return it->second.get();
+}
+
+int Face::faceOf(std::string_view cluster, std::vector<const Face*>& faces) const {
+  std::u32string cps = text::codepoints(cluster);
+  const Face* f = this;
+  if (!src_->hasAll(cps)) {
+    std::shared_ptr<FaceSource> other;
+    for (const auto& o : fallback_->others)
+      if (o && o->hasAll(cps)) {
+        other = o;
+        break;
+      }
+    if (!other) {
+      FontWish wish = fallback_->wish;
+      wish.emoji = text::emojiCluster(cps);
+      other = fallback::faceFor(cps, wish);
+    }
+    if (other) f = sized(other);  // else the missing-glyph box of this face
+  }
+  for (size_t i = 0; i < faces.size(); i++)
+    if (faces[i] == f) return int(i);
+  faces.push_back(f);
+  return int(faces.size() - 1);
+}
+
+Face::Layout Face::layOut(std::string_view s) const {
+  std::vector<const Face*> faces{this};
+  std::vector<TextRun> runs =
+      textRuns(s, [&](std::string_view cluster) { return faceOf(cluster, faces); });
+  Layout out;
+  hb_buffer_t* buf = threadBuffer();
+  const double cell = fallback_ && fallback_->wish.mono ? measure(" ") : 0;
+  double x = 0, baseline = ascent_;
+  for (const TextRun& r : runs) {
+    const Face* f = faces[size_t(r.source)];
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf8(buf, s.data(), int(s.size()), unsigned(r.start), int(r.end - r.start));
+    hb_buffer_set_direction(buf, r.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (r.script != HB_SCRIPT_COMMON) hb_buffer_set_script(buf, r.script);
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(f->hb_, buf, nullptr, 0);
+    unsigned n = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    // A wide character of another face in a monospaced text: two cells, the
+    // glyphs centred in them.
+    std::vector<double> shift(n, 0);
+    if (cell > 0 && f != this) {
+      for (unsigned i = 0; i < n;) {
+        unsigned j = i;
+        double natural = 0;
+        for (; j < n && info[j].cluster == info[i].cluster; j++) natural += pos[j].x_advance / 64.0;
+        size_t len = 0;
+        if (text::wide(text::decode(s, info[i].cluster, len))) {
+          double extra = 2 * cell - natural;
+          for (unsigned g = i; g < j; g++) shift[g] = extra / 2;
+          pos[j - 1].x_advance += hb_position_t(std::lround(extra * 64));
+        }
+        i = j;
+      }
+    }
+    Run run{f, std::vector<cairo_glyph_t>(n), std::vector<uint32_t>(n)};
+    for (unsigned i = 0; i < n; i++) {
+      run.clusters[i] = info[i].cluster;
+      run.glyphs[i].index = info[i].codepoint;
+      run.glyphs[i].x = x + pos[i].x_offset / 64.0 + shift[i];
+      run.glyphs[i].y = baseline - pos[i].y_offset / 64.0;
+      x += pos[i].x_advance / 64.0;
+    }
+    out.runs.push_back(std::move(run));
+  }
+  out.advance = x;
+  return out;
+}
+
+const Face::Layout& Face::layout(std::string_view s) const {
+  refresh();
+  if (auto it = layouts_.find(s); it != layouts_.end()) return it->second;
+  if (layouts_.size() >= 4096) layouts_.clear();  // as advance: new output lines all the time
+  return layouts_.emplace(std::string(s), layOut(s)).first->second;
+}
+
+const std::vector<Face::Run>& Face::runs(std::string_view s) const {
+  static const std::vector<Run> none;
+  return simple(s) ? none : layout(s).runs;
+}
+
 Face::Ink Face::ink(std::string_view s) const {
+  refresh();
   if (auto it = inks_.find(s); it != inks_.end()) return it->second;
-  std::vector<cairo_glyph_t> g;
-  glyphs(s, 0, 0, g);
-  cairo_text_extents_t e{};
-  cairo_scaled_font_glyph_extents(scaled_, g.data(), int(g.size()), &e);
   // The bearings count from the first glyph's position.
-  Ink box{0, 0, 0, 0};  // blanks: nothing drawn
-  if (!g.empty() && e.width > 0 && e.height > 0) {
+  auto extents = [](const Face* f, const std::vector<cairo_glyph_t>& g, Ink& box) {
+    cairo_text_extents_t e{};
+    cairo_scaled_font_glyph_extents(f->scaled_, g.data(), int(g.size()), &e);
+    if (g.empty() || e.width <= 0 || e.height <= 0) return;  // blanks: nothing drawn
     double x = g[0].x + e.x_bearing, y = g[0].y + e.y_bearing;
-    box = Ink{x, y, x + e.width, y + e.height};
+    Ink i{x, y, x + e.width, y + e.height};
+    if (box.x1 <= box.x0)
+      box = i;
+    else
+      box = Ink{std::min(box.x0, i.x0), std::min(box.y0, i.y0), std::max(box.x1, i.x1),
+                std::max(box.y1, i.y1)};
+  };
+  Ink box{0, 0, 0, 0};
+  if (simple(s)) {
+    std::vector<cairo_glyph_t> g;
+    glyphs(s, 0, 0, g);
+    extents(this, g, box);
+  } else {
+    for (const Run& r : layout(s).runs) extents(r.face, r.glyphs, box);
   }
   if (inks_.size() >= 4096) inks_.clear();  // as advance: new output lines all the time
   return inks_.emplace(std::string(s), box).first->second;
@@ -418,6 +579,7 @@ void Canvas::mark(std::vector<char>& marked, Box b) const {
 void Canvas::findDamage(bool all) {
   const int cols = (w_ + cellSize - 1) / cellSize, rows = (h_ + cellSize - 1) / cellSize;
   std::vector<uint64_t> cells(size_t(cols) * size_t(rows), 0);
+  const uint64_t generation = fallback::generation();
   boxes_.clear();
   // The clip in force: what a command paints inside a cell depends on it too.
   std::optional<Box> clipBox;
@@ -451,8 +613,9 @@ void Canvas::findDamage(bool all) {
     uint64_t h = mix(mix(mix(mix(c.kind, bits(c.a)), bits(c.b + dy)), bits(c.c)),
                      bits(c.kind == Cmd::Line ? c.d + dy : c.d));
     h = mix(mix(h, bits(c.e)), uint64_t(c.col.r) << 24 | c.col.g << 16 | c.col.b << 8 | c.col.a);
-    if (c.kind == Cmd::Text)
-      h = mix(mix(h, reinterpret_cast<uintptr_t>(c.face.get())), std::hash<std::string>{}(c.s));
+    if (c.kind == Cmd::Text)  // a system face that arrived changes how a text is drawn
+      h = mix(mix(mix(h, reinterpret_cast<uintptr_t>(c.face.get())), std::hash<std::string>{}(c.s)),
+              generation);
     Box b = bounds(c);
     if (clipBox) {
       if (!inView) h = mix(h, clipHash);
@@ -646,9 +809,41 @@ void Canvas::paint(const Cmd& c) {
 }
 
 void Canvas::paintText(const Cmd& c) {
-  c.face->glyphs(c.s, c.a, c.b, glyphs_);
-  cairo_set_scaled_font(cr_, c.face->scaled_);
-  cairo_show_glyphs(cr_, glyphs_.data(), int(glyphs_.size()));
+  const std::vector<Face::Run>& runs = c.face->runs(c.s);
+  if (runs.empty()) {  // one face, one shaping
+    c.face->glyphs(c.s, c.a, c.b, glyphs_);
+    cairo_set_scaled_font(cr_, c.face->scaled_);
+    cairo_show_glyphs(cr_, glyphs_.data(), int(glyphs_.size()));
+    return;
+  }
+  for (const Face::Run& r : runs) {
+    glyphs_ = r.glyphs;
+    for (cairo_glyph_t& g : glyphs_) {
+      g.x += c.a;
+      g.y += c.b;
+    }
+    cairo_set_scaled_font(cr_, r.face->scaled_);
+    cairo_show_glyphs(cr_, glyphs_.data(), int(glyphs_.size()));
+  }
+}
+
+void Canvas::layOut() const {
+  for (const Cmd& c : frame_)
+    if (c.kind == Cmd::Text) c.face->ink(c.s);
+}
+
+size_t Canvas::missingGlyphs() const {
+  size_t n = 0;
+  std::vector<cairo_glyph_t> g;
+  for (const Cmd& c : frame_) {
+    if (c.kind != Cmd::Text) continue;
+    const std::vector<Face::Run>& runs = c.face->runs(c.s);
+    if (runs.empty()) c.face->glyphs(c.s, 0, 0, g);
+    for (const Face::Run& r : runs) g.insert(g.end(), r.glyphs.begin(), r.glyphs.end());
+    for (const cairo_glyph_t& x : g) n += x.index == 0;
+    g.clear();
+  }
+  return n;
 }
 
 Colour Canvas::pixel(int x, int y) const {

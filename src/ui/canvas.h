@@ -1,6 +1,12 @@
 // The drawing surface: a cairo image in device pixels, text shaped with HarfBuzz
 // and drawn through cairo-ft from TrueType data held in memory.
 //
+// A text is drawn with its own face alone when that face has every character and
+// nothing in it reads right to left. Otherwise it is laid out in runs
+// (ui/text_runs.h): in reading order, each run with the first face that has all
+// of its characters (the face's fallbacks: the other embedded faces, then the
+// system's, ui/fallback.h), shaped with its script and direction.
+//
 // A frame is recorded first: begin() starts an empty list of drawing commands and
 // every drawing call appends one. flush() compares the list with the one last
 // rasterised, command by command, through a grid of small cells: each cell keeps
@@ -15,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +30,7 @@
 #include "core/error.h"
 #include "core/outfile.h"
 #include "ui/palette.h"
+#include "ui/system_fonts.h"
 
 typedef struct hb_face_t hb_face_t;
 typedef struct hb_font_t hb_font_t;
@@ -37,6 +45,13 @@ struct FaceSource {
 
   cairo_font_face_t* cairoFace = nullptr;  // owns the FreeType face and the data
   hb_face_t* hbFace = nullptr;
+  hb_font_t* cmap = nullptr;  // at the face's own scale: which characters it has
+
+  // Whether the face has a glyph for c.
+  bool has(char32_t c) const;
+  // Whether it has one for every character of a cluster that needs one (the
+  // default-ignorable ones need none).
+  bool hasAll(std::u32string_view cluster) const;
 };
 
 // Reads TrueType data (copied, so the caller's bytes need not outlive the source).
@@ -44,16 +59,28 @@ Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf);
 // Reads TrueType data that lives as long as the program (built into it) in place:
 // only the parts of the face in use are ever read into memory.
 Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf);
+// Reads face `index` of a font file (mapped into memory, not read).
+Result<std::shared_ptr<FaceSource>> makeFileFaceSource(const std::string& path, int index);
+
+// What a face falls back on for the characters it lacks.
+struct FaceFallback {
+  // The other embedded faces, tried first, in order.
+  std::vector<std::shared_ptr<FaceSource>> others;
+  // How the system's faces are asked for; in a monospaced face, characters of
+  // East Asian width Wide or Full drawn by a fallback face take two cells.
+  FontWish wish;
+};
 
 // A face source at one pixel size.
 struct Face {
-  Face(std::shared_ptr<FaceSource> src, double px);
+  // Without a fallback, every text is drawn with src alone.
+  Face(std::shared_ptr<FaceSource> src, double px, std::optional<FaceFallback> fallback = {});
   ~Face();
   Face(const Face&) = delete;
   Face& operator=(const Face&) = delete;
 
-  // The advance width of s in device pixels, shaped left to right. Remembered per
-  // text: the screens measure the same texts every frame.
+  // The advance width of s in device pixels, as drawn. Remembered per text: the
+  // screens measure the same texts every frame.
   double advance(std::string_view s) const;
   // The same, measured afresh and not remembered: for texts measured once, such
   // as the tries of a shortening.
@@ -71,26 +98,56 @@ struct Face {
   double ascent() const { return ascent_; }
   double px() const { return px_; }
 
+  // One run of a laid-out text: glyphs of one face (this one or a fallback face
+  // of the same size), placed for the line box's top-left corner at (0, 0).
+  struct Run {
+    const Face* face;
+    std::vector<cairo_glyph_t> glyphs;
+    std::vector<uint32_t> clusters;  // per glyph: the byte of s where its cluster begins
+  };
+  // The runs of s from left to right, as drawn; empty when s is drawn with this
+  // face alone (simple). Remembered per text, as advance is.
+  const std::vector<Run>& runs(std::string_view s) const;
+  // Whether s is drawn with this face alone, left to right, as one shaping.
+  bool simple(std::string_view s) const;
+
  private:
   friend class Canvas;
+  struct Layout {
+    double advance = 0;
+    std::vector<Run> runs;
+  };
   // Shapes s into buf; the caller reads glyphs and positions from it.
   void shape(std::string_view s, hb_buffer_t* buf) const;
   // The glyphs of s as drawn with the line box's top-left corner at (x, y)
-  // (shaped in the calling thread's buffer).
+  // (shaped in the calling thread's buffer), s simple.
   void glyphs(std::string_view s, double x, double y, std::vector<cairo_glyph_t>& out) const;
+  // s laid out in runs, with the fallback faces.
+  Layout layOut(std::string_view s) const;
+  const Layout& layout(std::string_view s) const;  // remembered
+  // The index in faces of the face that draws a cluster (adding it when new).
+  int faceOf(std::string_view cluster, std::vector<const Face*>& faces) const;
+  // This face's size made of another source, made once.
+  const Face* sized(const std::shared_ptr<FaceSource>& src) const;
+  // A system face arrived since the texts were laid out: forgets them.
+  void refresh() const;
 
   std::shared_ptr<FaceSource> src_;
   double px_;
   double ascent_ = 0;
   hb_font_t* hb_ = nullptr;
   cairo_scaled_font_t* scaled_ = nullptr;
+  std::optional<FaceFallback> fallback_;
 
   struct Hash : std::hash<std::string_view> {
     using is_transparent = void;
   };
   mutable std::unordered_map<std::string, double, Hash, std::equal_to<>> widths_;
   mutable std::unordered_map<std::string, Ink, Hash, std::equal_to<>> inks_;
-  mutable double narrowest_ = -1;  // found on first use
+  mutable std::unordered_map<std::string, Layout, Hash, std::equal_to<>> layouts_;
+  mutable std::unordered_map<const FaceSource*, std::unique_ptr<Face>> sized_;
+  mutable uint64_t generation_ = 0;  // of ui/fallback.h, when the texts above were laid out
+  mutable double narrowest_ = -1;    // found on first use
 };
 
 class Canvas {
@@ -149,6 +206,12 @@ class Canvas {
   const std::vector<Rect>& damage() const { return damage_; }
   // How many flushes have painted.
   uint64_t paints() const { return paints_; }
+  // Lays out the recorded frame's texts without painting them: the faces they
+  // need are asked for (ui/fallback.h).
+  void layOut() const;
+  // How many glyphs of the recorded frame's texts are the missing-glyph box:
+  // characters that no face had (or whose face had not arrived yet).
+  size_t missingGlyphs() const;
 
   // The painted image: one pixel, rows of 32-bit native-endian ARGB, a PNG file.
   Colour pixel(int x, int y) const;

@@ -7,6 +7,7 @@
 #include "build/launch.h"
 #include "core/embedded.h"
 #include "ui/canvas.h"
+#include "ui/fallback.h"
 
 namespace {
 
@@ -76,6 +77,13 @@ void App::Draw(Canvas& dst) {
   if (settleFocus()) drawFrame(dst);
   if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
     shotFrame = frame;
+    // The picture shows every character in its face: the system's faces that
+    // the frame asked for are waited for, then the frame is drawn with them.
+    dst.layOut();
+    if (fallbackFaces && fallback::pending()) {
+      fallback::waitIdle();
+      drawFrame(dst);
+    }
     saveShot(dst);
   }
 }

@@ -16,6 +16,7 @@ Result<std::unique_ptr<App>> newApp(bool allGames) {
     }
     a->srcs[size_t(i)] = src.value;
   }
+  a->fallbackFaces = true;
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
 #else

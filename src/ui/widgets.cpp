@@ -1,8 +1,11 @@
 // The drawing vocabulary of the screens. Positions and sizes arrive in logical
 // units and are multiplied by the device scale k here, and only here.
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/app.h"
+#include "core/graphemes.h"
+#include "core/line_breaks.h"
 #include "core/text.h"
 #include "ui/canvas.h"
 
@@ -19,57 +22,34 @@ std::vector<std::string> paragraphs(std::string_view s) {
   }
 }
 
-// The number of characters of s, or `most` when it has more. A byte that
-// starts no valid UTF-8 sequence is a character of its own.
-size_t countChars(std::string_view s, size_t most) {
-  size_t count = 0;
-  for (size_t i = 0, n = 0; i < s.size() && count < most; i += n, count++) {
-    if (static_cast<unsigned char>(s[i]) < 0x80)
-      n = 1;
-    else
-      text::decode(s, i, n);
-  }
-  return count;
-}
-
-// Where the characters at both ends of a text begin, found only as far in as
-// asked: a shortened text needs its two ends, never the middle.
+// Where the grapheme clusters at both ends of a text begin, found only as far
+// in as asked: a shortened text needs its two ends, never the middle.
 class Ends {
  public:
   explicit Ends(std::string_view s) : s_(s), tail_{s.size()} {}
-  // The byte offset where character h begins (the length of s for h = count).
+  // The byte offset where cluster h begins (the length of s for h = count).
   size_t fromStart(size_t h) {
-    while (head_.size() <= h) {
-      size_t n = 0;
-      text::decode(s_, head_.back(), n);
-      head_.push_back(head_.back() + n);
-    }
+    while (head_.size() <= h)
+      head_.push_back(head_.back() < s_.size() ? text::nextGrapheme(s_, head_.back()) : s_.size());
     return head_[h];
   }
-  // The byte offset where the last h characters begin (h ≤ count).
+  // The byte offset where the last h clusters begin (h ≤ count).
   size_t fromEnd(size_t h) {
     while (tail_.size() <= h && tail_.back() > 0) more();
     return tail_[std::min(h, tail_.size() - 1)];
   }
-  // The character that begins at byte i.
-  char32_t at(size_t i) const {
-    size_t n = 0;
-    return text::decode(s_, i, n);
-  }
+  // The cluster that begins at byte i.
+  std::string_view at(size_t i) const { return s_.substr(i, text::nextGrapheme(s_, i) - i); }
 
  private:
-  // The starts of a few more characters before the earliest one known, found by
-  // decoding forward, as the whole text is decoded, from a byte that starts a
-  // character whatever comes before it: any byte but a continuation byte.
+  // The starts of a few more clusters before the earliest one known, found by
+  // reading forward, as the whole text is read, from a character a short way
+  // back that surely begins a cluster.
   void more() {
     size_t end = tail_.back();
-    size_t from = end > 16 ? end - 16 : 0;
-    while (from > 0 && (static_cast<unsigned char>(s_[from]) & 0xC0) == 0x80) from--;
+    size_t from = text::graphemeStartBefore(s_, end > 16 ? end - 16 : end);
     std::vector<size_t> starts;
-    for (size_t i = from, n = 0; i < end; i += n) {
-      text::decode(s_, i, n);
-      starts.push_back(i);
-    }
+    for (size_t i = from; i < end; i = text::nextGrapheme(s_, i)) starts.push_back(i);
     tail_.insert(tail_.end(), starts.rbegin(), starts.rend());
   }
 
@@ -83,6 +63,60 @@ class Ends {
 // in a little stays above it).
 double roomOf(char32_t c, double least) {
   return text::mayTakeNoRoom(c) ? 0 : least;
+}
+
+// The same for a cluster: `least` when any of its characters takes room.
+double roomOf(std::string_view cluster, double least) {
+  if (static_cast<unsigned char>(cluster[0]) >= 0x20 &&
+      static_cast<unsigned char>(cluster[0]) < 0x7F)
+    return least;  // a printable ASCII character
+  for (size_t i = 0, n = 0; i < cluster.size(); i += n)
+    if (roomOf(text::decode(cluster, i, n), least) > 0) return least;
+  return 0;
+}
+
+// A paragraph's pieces for wrapping: its words (split at runs of white space),
+// each cut further where a line may break inside it (Chinese and Japanese
+// between characters, a path after its separators). spaced: white space stood
+// before the piece, so a line that goes on after it joins it with one space.
+struct Piece {
+  std::string text;
+  bool spaced;
+};
+
+std::vector<Piece> pieces(std::string_view para) {
+  std::vector<Piece> out;
+  std::vector<size_t> breaks = text::lineBreaks(para);
+  size_t next = 0;  // the first break not yet passed
+  size_t word = std::string_view::npos;
+  auto endWord = [&](size_t end) {
+    bool spaced = true;  // the first piece of a word follows white space (or nothing)
+    size_t from = word;
+    while (next < breaks.size() && breaks[next] <= from) next++;
+    for (; next < breaks.size() && breaks[next] < end; next++) {
+      out.push_back(Piece{std::string(para.substr(from, breaks[next] - from)), spaced});
+      spaced = false;
+      from = breaks[next];
+    }
+    out.push_back(Piece{std::string(para.substr(from, end - from)), spaced});
+    word = std::string_view::npos;
+  };
+  for (size_t i = 0, n = 0; i < para.size(); i += n) {
+    bool space = text::isSpace(text::decode(para, i, n));
+    if (space && word != std::string_view::npos) endWord(i);
+    if (!space && word == std::string_view::npos) word = i;
+  }
+  if (word != std::string_view::npos) endWord(para.size());
+  return out;
+}
+
+// The pieces of a paragraph, remembered for the paragraphs wrapped lately: the
+// screens wrap the same texts every frame.
+const std::vector<Piece>& piecesOf(const std::string& para) {
+  thread_local std::unordered_map<std::string, std::vector<Piece>> seen;
+  if (auto it = seen.find(para); it != seen.end()) return it->second;
+  if (seen.size() >= 256) seen.clear();
+  return seen.emplace(para, pieces(para)).first->second;
 }
 
 // Whether s is wider than w even if each character took only its least room;
@@ -103,7 +137,14 @@ std::shared_ptr<Face> App::face(double size, int kind) {
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
   if (!srcs[kind]) return nullptr;  // no faces made yet: nothing is drawn or measured
-  auto f = std::make_shared<Face>(srcs[kind], k * size);
+  std::optional<FaceFallback> fb;
+  if (fallbackFaces) {  // the other embedded faces in kind order, then the system's
+    fb.emplace();
+    for (int other = 0; other < int(srcs.size()); other++)
+      if (other != kind) fb->others.push_back(srcs[size_t(other)]);
+    fb->wish = FontWish{kind == bold, kind == mono, false};
+  }
+  auto f = std::make_shared<Face>(srcs[kind], k * size, std::move(fb));
   faces.emplace(key, f);
   return f;
 }
@@ -123,12 +164,13 @@ std::vector<std::string> App::wrap(const std::string& s, double size, int kind, 
   std::vector<std::string> out;
   for (const std::string& para : paragraphs(s)) {
     std::string cur;
-    for (const std::string& word : text::fields(para)) {
-      if (!cur.empty() && width(cur + " " + word, size, kind) > w) {
+    for (const Piece& p : piecesOf(para)) {
+      std::string joined = cur.empty() ? p.text : cur + (p.spaced ? " " : "") + p.text;
+      if (!cur.empty() && width(joined, size, kind) > w) {
         out.push_back(std::move(cur));
-        cur = word;
+        cur = p.text;
       } else {
-        cur = cur.empty() ? word : cur + " " + word;
+        cur = std::move(joined);
       }
     }
     out.push_back(std::move(cur));
@@ -136,9 +178,11 @@ std::vector<std::string> App::wrap(const std::string& s, double size, int kind, 
   return out;
 }
 
-// A middle ellipsis: the candidates keep h characters at each end, h going from
-// a quarter of the text down to 2, and the first candidate that fits is the
-// answer (2 at each end when none does; 9 characters or fewer stay as they are).
+// A middle ellipsis: the candidates keep h grapheme clusters (characters as a
+// reader counts them: a letter with its marks, an emoji with its skin tone) at
+// each end, h going from a quarter of the text down to 2, and the first
+// candidate that fits is the answer (2 at each end when none does; 9 clusters
+// or fewer stay as they are).
 // A candidate only grows with h, so that first fit is found by a binary search
 // in about log(n) measurements, after skipping at once the candidates that are
 // too wide even at the least room per character. Candidates are measured once
@@ -157,7 +201,7 @@ std::string App::fit(const std::string& s, double size, int kind, double w) {
     if (room > w) break;
   }
   // The count matters only while it is small: below 10, or a quarter of it below reach.
-  const size_t count = countChars(s, std::max<size_t>(10, 4 * reach + 4));
+  const size_t count = text::countGraphemes(s, std::max<size_t>(10, 4 * reach + 4));
   if (count / 2 <= 4) return s;
   size_t top = std::min(count / 4, reach);
   auto candidate = [&](size_t h) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "core/graphemes.h"
 #include "core/text.h"
 #include "test_host.h"
 #include "ui/canvas.h"
@@ -94,15 +95,11 @@ TEST_F(Widgets, FitShortensInTheMiddleByCharacters) {
   EXPECT_LE(a.width(a.fit(s, 13, mono, 300), 13, mono), 300);
 }
 
-// Shortening as it was first written: one character less at each end per try,
-// every try measured. fit must give the same answers.
+// Shortening as it was first written: one character (grapheme cluster) less at
+// each end per try, every try measured. fit must give the same answers.
 std::string fitOneByOne(App& a, const std::string& s, double size, int kind, double w) {
   if (a.width(s, size, kind) <= w) return s;
-  std::vector<size_t> at;  // where each character starts, then the end
-  for (size_t i = 0, n = 0; i < s.size(); i += n) {
-    text::decode(s, i, n);
-    at.push_back(i);
-  }
+  std::vector<size_t> at = text::graphemeStarts(s);  // where each cluster starts, then the end
   at.push_back(s.size());
   long count = long(at.size()) - 1;
   if (count / 2 <= 4) return s;

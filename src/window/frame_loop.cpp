@@ -4,6 +4,7 @@
 
 #include "core/wake.h"
 #include "ui/canvas.h"
+#include "ui/fallback.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void HeadlessPort::waitForInput() {
 void runTicks(App& app, Port& port) {
   Canvas canvas(1, 1);
   auto next = port.now();
+  bool first = true;
   for (;;) {
     auto [w, h] = app.Layout(LW, LH);
     port.bind(canvas, w, h);
@@ -38,6 +40,8 @@ void runTicks(App& app, Port& port) {
     // before it saves it): what was painted in this tick is shown, either way.
     bool painted = canvas.paints() != paints;
     if (painted) port.present(canvas);
+    if (first) fallback::start();  // the first frame is shown: the system's faces may load
+    first = false;
     // Keep the schedule: a tick that ran long (a picture saved, a folder read) is
     // made up by the next ones; after a long stall (a suspended machine, a debugger)
     // the schedule starts again from now instead of racing through the missed ticks.

@@ -10,9 +10,11 @@
 #include <functional>
 #include <thread>
 
+#include "core/text.h"
 #include "core/wake.h"
 #include "test_env.h"
 #include "ui/canvas.h"
+#include "ui/fallback.h"
 #include "ui_faces.h"
 
 namespace {
@@ -24,9 +26,9 @@ constexpr auto tick = std::chrono::nanoseconds(1'000'000'000 / 30);
 struct RecordingPort : Port {
   int ticks = 0, closeAfter = 10, presents = 0, sleeps = 0;
   Clock::time_point clock{};
-  Clock::duration sleepFor{};          // how long each waitForInput sleeps
-  std::function<void(int)> onSleep;    // runs in sleep n
-  std::vector<int> presentedAt;  // tick of each present
+  Clock::duration sleepFor{};        // how long each waitForInput sleeps
+  std::function<void(int)> onSleep;  // runs in sleep n
+  std::vector<int> presentedAt;      // tick of each present
   std::pair<int, int> size;
   std::function<void(int)> onTick;  // runs while the loop waits after tick n
   double k = 1;
@@ -261,3 +263,38 @@ TEST(LoopDeathTest, AStopSignalWakesTheSleeper) {
 }
 
 }  // namespace
+
+// The first frame does not wait for a system face; when the face arrives the
+// loop, asleep with nothing to do, is woken and draws the frame again with it.
+TEST(LoopFaces, DrawsAgainWhenASystemFaceArrives) {
+  struct FacePort : RecordingPort {
+    uint64_t seen = 0;
+    std::vector<size_t> missing;  // per present: the frame's missing-glyph boxes
+    bool closeRequested() override { return !missing.empty() && missing.back() == 0; }
+    void waitForInput() override { awaitWake(seen); }
+    void present(const Canvas& c) override {
+      missing.push_back(c.missingGlyphs());
+      fallback::hold(false);  // the face may come once the first frame is shown
+    }
+  } port;
+  // A script that the system has a face for, which no test run before in this
+  // process has loaded.
+  fallback::hold(true);
+  std::string title;
+  for (char32_t c : {U'\u0A97', U'\u0C15', U'\u0C95', U'\u0D15', U'\u0D9A', U'\u1000', U'\u0F40'}) {
+    const FontWish bold{true, false, false};
+    if (systemFontsFor(c, bold).empty() || fallback::faceFor(std::u32string(1, c), bold)) continue;
+    for (int i = 0; i < 5; i++) text::encode(c, title);
+    break;
+  }
+  ASSERT_FALSE(title.empty());
+  App a;
+  a.srcs = testFaceSources();
+  a.fallbackFaces = true;
+  a.m.Title = title;
+  a.host = &port;
+  runTicks(a, port);
+  ASSERT_GE(port.missing.size(), 2u);
+  EXPECT_GT(port.missing.front(), 0u);  // drawn at once, as boxes
+  EXPECT_EQ(port.missing.back(), 0u);
+}
