@@ -30,6 +30,8 @@ TEST(ApplicationManifest, IsResourceOneOfThisProgram) {
       "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
       "PerMonitorV2, PerMonitor</dpiAwareness>",
       "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
+      "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+      "</longPathAware>",
       "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
       "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "build/build_log.h"
+#include "core/paths.h"
 #include "core/utf16_windows.h"
 
 namespace {
@@ -21,7 +22,7 @@ Error openError(const std::string& path) {
 Result<LogFile> createBuildLog(const std::string& path, bool* taken) {
   Result<LogFile> r;
   // _O_EXCL with _O_CREAT opens with CREATE_NEW.
-  int fd = _wopen(widen(path).c_str(),
+  int fd = _wopen(widen(paths::longPath(path)).c_str(),
                   _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT | (taken ? _O_EXCL : _O_TRUNC),
                   _S_IREAD | _S_IWRITE);
   if (fd < 0) {

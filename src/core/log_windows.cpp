@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/log_windows.h"
+#include "core/paths.h"
 #include "core/utf16_windows.h"
 
 namespace {
@@ -31,7 +32,7 @@ long zoneOffsetAt(const SYSTEMTIME& utc, const TIME_ZONE_INFORMATION* zone, SYST
 }
 
 HANDLE openAppendOnly(const std::string& path) {
-  return CreateFileW(widen(path).c_str(), FILE_APPEND_DATA,
+  return CreateFileW(widen(paths::longPath(path)).c_str(), FILE_APPEND_DATA,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }

@@ -22,7 +22,8 @@ namespace {
 
 int openWide(const std::string& path, int flags, int perm) {
   int fd = -1;
-  if (_wsopen_s(&fd, widen(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, perm) != 0)
+  if (_wsopen_s(&fd, widen(paths::longPath(path)).c_str(), flags | _O_BINARY | _O_NOINHERIT,
+                _SH_DENYNO, perm) != 0)
     return -1;
   return fd;
 }
@@ -43,7 +44,7 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
   for (int attempt = 0; attempt < 100; attempt++) {
     std::string name =
         paths::join(folder, std::string(prefix) + std::to_string(rd()) + std::string(suffix));
-    HANDLE h = CreateFileW(widen(name).c_str(), GENERIC_WRITE,
+    HANDLE h = CreateFileW(widen(paths::longPath(name)).c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -73,7 +74,8 @@ Error OutFile::write(std::string_view data) {
 }
 
 Error OutFile::setMode(unsigned mode) {
-  if (_wchmod(widen(path_).c_str(), permFor(mode)) != 0) return paths::sysError("chmod", path_);
+  if (_wchmod(widen(paths::longPath(path_)).c_str(), permFor(mode)) != 0)
+    return paths::sysError("chmod", path_);
   return Error();
 }
 
@@ -87,5 +89,5 @@ Error OutFile::close() {
 
 void OutFile::discard() {
   close();
-  if (!path_.empty()) _wunlink(widen(path_).c_str());
+  if (!path_.empty()) _wunlink(widen(paths::longPath(path_)).c_str());
 }
