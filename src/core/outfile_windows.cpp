@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 
+#include "core/held_windows.h"
 #include "core/outfile.h"
 #include "core/paths.h"
 #include "core/utf16_windows.h"
@@ -60,7 +61,12 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
 }
 
 Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  return opened(openWide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, permFor(mode)), path);
+  int fd = -1;
+  held::retry("opening for writing", path, [&] {
+    fd = openWide(path, _O_WRONLY | _O_CREAT | _O_TRUNC, permFor(mode));
+    return fd >= 0;
+  });
+  return opened(fd, path);
 }
 
 Error OutFile::write(std::string_view data) {

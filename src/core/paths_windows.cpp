@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/held_windows.h"
 #include "core/paths.h"
 #include "core/utf16_windows.h"
 #include "winapi.h"
@@ -157,17 +158,22 @@ Error removeFile(const std::string& p) {
   // points to is left as it is.
   DWORD a = ownAttributes(p);
   std::wstring w = wide(p);
-  bool ok = (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
-                ? RemoveDirectoryW(w.c_str())
-                : DeleteFileW(w.c_str());
-  if (!ok) return sysError("remove", p);
+  bool folder = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  if (!held::retry("removal", p,
+                   [&] { return folder ? RemoveDirectoryW(w.c_str()) : DeleteFileW(w.c_str()); }))
+    return sysError("remove", p);
   return Error();
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {
   // The C runtime's rename refuses a target that exists.
-  if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // A file held by another program is mostly the target being replaced (or
+  // the file just written): the target is the one named in the build log.
+  std::wstring f = wide(from), t = wide(to);
+  if (!held::retry("rename", to, [&] {
+        return MoveFileExW(f.c_str(), t.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      }))
     return sysError("rename", from);
   return Error();
 }
@@ -233,8 +239,13 @@ Error writeFile(const std::string& p, std::string_view data, unsigned mode) {
   // Windows has no permission bits: a mode without the owner's write bit makes
   // the file read-only, every other mode an ordinary file.
   DWORD attrs = (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-  File f(CreateFileW(wide(p).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                     attrs, nullptr));
+  std::wstring w = wide(p);
+  File f(INVALID_HANDLE_VALUE);
+  held::retry("opening for writing", p, [&] {
+    f.h = CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, attrs,
+                      nullptr);
+    return f.ok();
+  });
   if (!f.ok()) return sysError("open", p);
   size_t off = 0;
   while (off < data.size()) {
