@@ -60,8 +60,11 @@ TEST(ApplicationManifest, CommonControlsVersion6AreLoaded) {
   // version 6 instead of the system folder's version 5.
   HMODULE cc = LoadLibraryW(L"comctl32.dll");
   ASSERT_TRUE(cc);
-  wchar_t path[MAX_PATH * 2];
-  std::wstring loaded(path, GetModuleFileNameW(cc, path, MAX_PATH * 2));
+  std::wstring loaded(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = GetModuleFileNameW(cc, loaded.data(), DWORD(loaded.size()))) == loaded.size())
+    loaded.resize(loaded.size() * 2);
+  loaded.resize(n);
   for (wchar_t& c : loaded) c = towlower(c);
   EXPECT_NE(loaded.find(L"\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
             std::wstring::npos)
