@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "build/build_log.h"
+#include "core/hash_file.h"
+#include "core/log.h"
 #include "core/outfile.h"
 #include "core/paths.h"
 #include "core/utf16_windows.h"
@@ -150,6 +153,23 @@ TEST_F(LongPaths, FilesAndFoldersAreMadeReadRenamedListedAndRemoved) {
   EXPECT_TRUE(reachedLong(gonePath));
   gone.value.discard();
   EXPECT_FALSE(reachedLong(gonePath));
+
+  // The logs, and a file hashed as the copy check reads it.
+  std::string launcherLog = paths::join(sub, "launcher.log.");
+  logsys::append(launcherLog, "one\n");
+  logsys::append(launcherLog, "two\n");
+  EXPECT_EQ(paths::readFile(launcherLog).value, "one\ntwo\n");
+  Result<LogFile> buildLog = createBuildLog(paths::join(sub, "build.log."), nullptr);
+  ASSERT_FALSE(buildLog.err) << buildLog.err.text();
+  writeTranscript(buildLog.value.get(), "line\n");
+  buildLog.value.reset();
+  EXPECT_EQ(paths::readFile(paths::join(sub, "build.log.")).value, "line\n");
+  Result<std::string> hash = hashFile(launcherLog);
+  ASSERT_FALSE(hash.err) << hash.err.text();
+  ASSERT_FALSE(paths::writeFile(paths::join(tmp.path(), "plain.log"), "one\ntwo\n", 0644));
+  EXPECT_EQ(hash.value, hashFile(paths::join(tmp.path(), "plain.log")).value);
+  ASSERT_FALSE(paths::removeFile(launcherLog));
+  ASSERT_FALSE(paths::removeFile(paths::join(sub, "build.log.")));
 
   Result<unsigned long long> space = paths::freeSpace(sub);
   EXPECT_FALSE(space.err) << space.err.text();
