@@ -30,6 +30,8 @@ TEST(ApplicationManifest, IsResourceOneOfThisProgram) {
       "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
       "PerMonitorV2, PerMonitor</dpiAwareness>",
       "<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true</dpiAware>",
+      "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+      "</longPathAware>",
       "<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>",
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
       "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
@@ -58,8 +60,11 @@ TEST(ApplicationManifest, CommonControlsVersion6AreLoaded) {
   // version 6 instead of the system folder's version 5.
   HMODULE cc = LoadLibraryW(L"comctl32.dll");
   ASSERT_TRUE(cc);
-  wchar_t path[MAX_PATH * 2];
-  std::wstring loaded(path, GetModuleFileNameW(cc, path, MAX_PATH * 2));
+  std::wstring loaded(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = GetModuleFileNameW(cc, loaded.data(), DWORD(loaded.size()))) == loaded.size())
+    loaded.resize(loaded.size() * 2);
+  loaded.resize(n);
   for (wchar_t& c : loaded) c = towlower(c);
   EXPECT_NE(loaded.find(L"\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
             std::wstring::npos)

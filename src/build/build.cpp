@@ -29,6 +29,7 @@
 #include "build/build_log.h"
 #include "build/pump.h"
 #include "core/console.h"
+#include "core/held.h"
 #include "core/log.h"
 #include "core/outfile.h"
 #include "core/paths.h"
@@ -215,6 +216,8 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
         format("Could not write to the build folder %s: %s.", root.c_str(), err.text().c_str()));
     return {};
   }
+  // A file that another program held past the time names the failure.
+  held::Watch heldFiles([this, logf](const std::string& line) { out(line + "\n", logf); });
   for (const source& s : sources) {
     out(format("Downloading %s (%s)\n", s.Repo.c_str(), s.Ref.c_str()), logf);
     std::string refused;
@@ -223,6 +226,13 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     showDownload();
     if (err) out(err.text() + "\n", logf);
     if (job.stop->load()) return {};  // cancelled: no download reason, and no setup
+    if (err && !heldFiles.gaveUp().empty()) {
+      setReason(
+          format("Another program (a virus scanner or an indexer?) kept %s open for over "
+                 "10 s. Try again.",
+                 heldFiles.gaveUp().c_str()));
+      return {};
+    }
     if (err) {
       setReason(refused.empty() ? downloadReason(s.Repo)
                                 : format("The source archive of %s cannot be unpacked: %s.",

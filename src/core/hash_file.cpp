@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/fs_path.h"
+#include "core/paths.h"
 #include "core/sha256.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,7 @@ Result<std::string> hashFile(const std::string& path, const std::atomic<bool>* s
                              const std::function<void(uint64_t)>& read) {
   constexpr size_t piece = 1 << 20;
   Result<std::string> r;
-  std::ifstream in(fsPath(path), std::ios::binary);
+  std::ifstream in(fsPath(paths::longPath(path)), std::ios::binary);
   if (!in) {
     r.err = Error::make("cannot open " + path);
     return r;

@@ -36,7 +36,7 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
   for (int attempt = 0; attempt < 100; attempt++) {
     std::string name =
         paths::join(folder, std::string(prefix) + std::to_string(rd()) + std::string(suffix));
-    HANDLE h = CreateFileW(widen(name).c_str(), GENERIC_WRITE,
+    HANDLE h = CreateFileW(widen(paths::longPath(name)).c_str(), GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -68,7 +68,8 @@ Error OutFile::write(std::string_view data) {
 }
 
 Error OutFile::setMode(unsigned mode) {
-  if (_wchmod(widen(path_).c_str(), permFor(mode)) != 0) return paths::sysError("chmod", path_);
+  if (_wchmod(widen(paths::longPath(path_)).c_str(), permFor(mode)) != 0)
+    return paths::sysError("chmod", path_);
   return Error();
 }
 
@@ -82,5 +83,5 @@ Error OutFile::close() {
 
 void OutFile::discard() {
   close();
-  if (!path_.empty()) _wunlink(widen(path_).c_str());
+  if (!path_.empty()) _wunlink(widen(paths::longPath(path_)).c_str());
 }

@@ -44,6 +44,13 @@ std::string stem(std::string_view p);
 // Whether the path is absolute in the system's rules.
 bool isAbs(std::string_view p);
 
+// The form of the path that the system's file functions take however long it
+// is. On Windows: absolute, with backslashes, "." and ".." resolved, in the
+// "\\?\" form ("\\?\UNC\server\share\..." for a share), which the system
+// passes on as it is (no length limit, no trimming of trailing dots or spaces).
+// A path already in that form is kept. Elsewhere: the path itself.
+std::string longPath(const std::string& p);
+
 // The user's folders. Each is empty when the system reports none.
 std::string configDir();  // $XDG_CONFIG_HOME when absolute, else $HOME/.config (Windows: %AppData%)
 std::string homeDir();    // $HOME (Windows: %USERPROFILE%)

@@ -24,6 +24,8 @@ std::string env(const char* name) {
 
 }  // namespace
 
+std::string longPath(const std::string& p) { return p; }
+
 std::string homeDir() { return env("HOME"); }
 
 std::string configDir() {

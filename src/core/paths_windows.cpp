@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "core/held_windows.h"
 #include "core/paths.h"
 #include "core/regular_file_windows.h"
 #include "core/utf16_windows.h"
@@ -31,11 +32,38 @@ Error winError(std::string_view op, std::string_view path, DWORD code) {
   return Error::make(std::string(op) + " " + std::string(path) + ": " + m);
 }
 
+// The text of a call that fills a buffer and answers the length it needs when
+// the buffer is too small: fill(size, buffer) -> length without the NUL, the
+// size needed (with the NUL) when it did not fit, or 0 on failure.
+template <class Fill>
+std::wstring sized(Fill fill) {
+  std::wstring b(256, L'\0');
+  for (;;) {
+    DWORD n = fill(DWORD(b.size()), b.data());
+    if (n == 0) return L"";
+    if (n < b.size()) {
+      b.resize(n);
+      return b;
+    }
+    b.resize(n);
+  }
+}
+
+std::string currentDir() {
+  std::wstring w = sized([](DWORD n, wchar_t* b) { return GetCurrentDirectoryW(n, b); });
+  return narrow(w.data(), w.size());
+}
+
+// The path as the wide-character file functions take it, however long.
+std::wstring wide(const std::string& p) {
+  return widen(longPath(p));
+}
+
 // The attributes of what the path names, links followed; INVALID_FILE_ATTRIBUTES
 // when there is nothing (or it cannot be examined).
 DWORD attributes(const std::string& p) {
   if (p.empty()) return INVALID_FILE_ATTRIBUTES;
-  std::wstring w = widen(p);
+  std::wstring w = wide(p);
   DWORD a = GetFileAttributesW(w.c_str());
   if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_REPARSE_POINT)) return a;
   HANDLE h = CreateFileW(w.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -49,7 +77,7 @@ DWORD attributes(const std::string& p) {
 
 // The attributes of the entry itself, links not followed.
 DWORD ownAttributes(const std::string& p) {
-  return p.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(widen(p).c_str());
+  return p.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(wide(p).c_str());
 }
 
 // A file handle, closed when it goes out of scope.
@@ -66,6 +94,31 @@ struct File {
 
 }  // namespace
 
+std::string longPath(const std::string& p) {
+  if (p.empty()) return p;
+  std::string s = p;
+  std::replace(s.begin(), s.end(), '/', '\\');
+  if (s.rfind("\\\\?\\", 0) == 0 || s.rfind("\\\\.\\", 0) == 0) return s;
+  if (!isAbs(s)) {
+    bool plain = !(s.size() >= 2 && s[1] == ':') && s[0] != '\\';
+    if (plain) {
+      s = join(currentDir(), s);
+    } else {
+      // Rooted on the current drive ("\x") or relative to a drive's current
+      // folder ("C:x"): the system knows the folder.
+      std::wstring w = widen(s);
+      std::wstring full =
+          sized([&](DWORD n, wchar_t* b) { return GetFullPathNameW(w.c_str(), n, b, nullptr); });
+      if (full.empty()) return p;
+      s = narrow(full.data(), full.size());
+    }
+  }
+  s = clean(s);
+  if (s.size() > 2 && s[0] == '\\' && s[1] == '\\') return "\\\\?\\UNC\\" + s.substr(2);
+  if (s.size() == 2 && s[1] == ':') s += '\\';
+  return "\\\\?\\" + s;
+}
+
 std::string homeDir() {
   return env(L"USERPROFILE");
 }
@@ -80,10 +133,9 @@ std::string configDir() {
 std::string tempDir() {
   // The system's own rules: %TMP%, else %TEMP%, else %USERPROFILE%, else the
   // Windows folder.
-  wchar_t buf[MAX_PATH + 1];
-  DWORD n = GetTempPathW(MAX_PATH + 1, buf);
-  if (n == 0 || n > MAX_PATH) return "";
-  std::string t = narrow(buf, n);
+  std::wstring w = sized([](DWORD n, wchar_t* b) { return GetTempPathW(n, b); });
+  if (w.empty()) return "";
+  std::string t = narrow(w.data(), w.size());
   return t.size() > 3 ? clean(t) : t;  // "C:\" keeps its separator
 }
 
@@ -106,18 +158,23 @@ Error removeFile(const std::string& p) {
   // A link to a folder (or a junction) goes as a folder does; the folder it
   // points to is left as it is.
   DWORD a = ownAttributes(p);
-  std::wstring w = widen(p);
-  bool ok = (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))
-                ? RemoveDirectoryW(w.c_str())
-                : DeleteFileW(w.c_str());
-  if (!ok) return sysError("remove", p);
+  std::wstring w = wide(p);
+  bool folder = a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  if (!held::retry("removal", p,
+                   [&] { return folder ? RemoveDirectoryW(w.c_str()) : DeleteFileW(w.c_str()); }))
+    return sysError("remove", p);
   return Error();
 }
 
 Error replaceFile(const std::string& from, const std::string& to) {
   // The C runtime's rename refuses a target that exists.
-  if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // A file held by another program is mostly the target being replaced (or
+  // the file just written): the target is the one named in the build log.
+  std::wstring f = wide(from), t = wide(to);
+  if (!held::retry("rename", to, [&] {
+        return MoveFileExW(f.c_str(), t.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+      }))
     return sysError("rename", from);
   return Error();
 }
@@ -134,7 +191,7 @@ Error mkdirAll(const std::string& p, unsigned mode) {
     Error e = mkdirAll(parent, mode);
     if (e) return e;
   }
-  if (!CreateDirectoryW(widen(p).c_str(), nullptr)) {
+  if (!CreateDirectoryW(wide(p).c_str(), nullptr)) {
     DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS && isDir(p)) return Error();
     return winError("mkdir", p, code);
@@ -147,7 +204,9 @@ Result<unsigned long long> freeSpace(const std::string& p) {
   std::string at = p.empty() ? "." : p;
   while (!isDir(at) && dir(at) != at) at = dir(at);
   ULARGE_INTEGER avail;
-  if (!GetDiskFreeSpaceExW(widen(at).c_str(), &avail, nullptr, nullptr)) {
+  std::wstring w = wide(at);
+  if (w.back() != L'\\') w += L'\\';  // the call wants a folder's trailing separator
+  if (!GetDiskFreeSpaceExW(w.c_str(), &avail, nullptr, nullptr)) {
     r.err = sysError("free space of", at);
     return r;
   }
@@ -204,7 +263,7 @@ Error writeFile(const std::string& p, std::string_view data, unsigned mode) {
 std::vector<std::string> list(const std::string& p) {
   std::vector<std::string> names;
   if (p.empty()) return names;
-  std::wstring pattern = widen(p);
+  std::wstring pattern = wide(p);
   if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW e;

@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include "core/held_windows.h"
 #include "core/paths.h"
 #include "core/regular_file_windows.h"
 #include "core/utf16_windows.h"
@@ -41,9 +42,19 @@ HANDLE openHandle(const std::string& path, Open how, unsigned mode, Error* err, 
   // Windows has no permission bits: a mode without the owner's write bit makes a
   // new file read-only.
   const DWORD attrs = (mode & 0200) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
-  HANDLE h = CreateFileW(widen(path).c_str(), w.access,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         w.disposition, attrs, nullptr);
+  const std::wstring name = widen(paths::longPath(path));
+  HANDLE h = INVALID_HANDLE_VALUE;
+  auto once = [&] {
+    h = CreateFileW(name.c_str(), w.access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, w.disposition, attrs, nullptr);
+    return h != INVALID_HANDLE_VALUE;
+  };
+  // A file opened to be written whole may be held for a moment by a scanner or
+  // an indexer that has just seen it: that open is tried again while it is held.
+  if (how == Open::write)
+    held::retry("opening for writing", path, once);
+  else
+    once();
   if (h == INVALID_HANDLE_VALUE) {
     if (taken) *taken = GetLastError() == ERROR_FILE_EXISTS;
     *err = paths::sysError("open", path);

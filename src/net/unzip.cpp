@@ -142,7 +142,7 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest) {
     }
   }
   int code = 0;
-  std::unique_ptr<zip_t, ZipCloser> za(zip_open(zipPath.c_str(), ZIP_RDONLY, &code));
+  std::unique_ptr<zip_t, ZipCloser> za(zip_open(paths::longPath(zipPath).c_str(), ZIP_RDONLY, &code));
   if (!za) {
     zip_error_t e;
     zip_error_init_with_code(&e, code);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/fs_path.h"
+#include "core/paths.h"
 #include "core/text.h"
 
 namespace {
@@ -81,7 +82,7 @@ void widen(const unsigned char* extra, size_t len, zipSpan& s, bool wideSize, bo
 
 Result<zipDirectory> readZipDirectory(const std::string& path) {
   Result<zipDirectory> r;
-  std::ifstream f(fsPath(path), std::ios::binary | std::ios::ate);
+  std::ifstream f(fsPath(paths::longPath(path)), std::ios::binary | std::ios::ate);
   if (!f) {
     r.err = Error::make("open " + path + ": cannot read it");
     return r;

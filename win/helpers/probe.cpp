@@ -11,6 +11,10 @@
 //   probe leaf           waits (two minutes at most)
 //   probe wait FILE      waits until FILE exists (two minutes at most); exit code 1
 //                        when it never came
+//   probe hold FILE MS READY
+//                        opens FILE for reading and writing, shared for both but
+//                        not for deletion (as a virus scanner does), makes the
+//                        file READY, holds FILE for MS milliseconds and closes it
 #include <windows.h>
 // shellapi.h builds on windows.h.
 #include <shellapi.h>
@@ -35,9 +39,12 @@ void print(const std::wstring& w) {
 
 // Starts this program again with the one argument; the process id, 0 on failure.
 DWORD startSelf(const wchar_t* role, HANDLE* process) {
-  wchar_t self[MAX_PATH * 4];
-  GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-  std::wstring cmd = L"\"" + std::wstring(self) + L"\" " + role;
+  std::wstring self(MAX_PATH, L'\0');
+  DWORD n;
+  while ((n = GetModuleFileNameW(nullptr, self.data(), DWORD(self.size()))) == self.size())
+    self.resize(self.size() * 2);
+  self.resize(n);
+  std::wstring cmd = L"\"" + self + L"\" " + role;
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
@@ -66,6 +73,17 @@ int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::wstring role = argc > 1 ? argv[1] : L"";
+  if (role == L"hold" && argc > 4) {
+    HANDLE h =
+        CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 2;
+    HANDLE ready = CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (ready != INVALID_HANDLE_VALUE) CloseHandle(ready);
+    Sleep(DWORD(_wtoi(argv[3])));
+    CloseHandle(h);
+    return 0;
+  }
   if (role == L"size") {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) {

@@ -48,9 +48,11 @@ void append(const std::string& text) {
 }  // namespace
 
 int main() {
-  wchar_t self[MAX_PATH * 4];
-  DWORD len = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-  std::wstring name(self, len);
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD len;
+  while ((len = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()))) == name.size())
+    name.resize(name.size() * 2);
+  name.resize(len);
   name = name.substr(name.find_last_of(L"\\/") + 1);
   if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0)
     name.resize(name.size() - 4);
