@@ -1,0 +1,32 @@
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "core/paths.h"
+#include "core/utf16_windows.h"
+#include "net/folder_walk.h"
+
+FolderWalk::FolderWalk(std::string path) : path_(std::move(path)) {}
+
+FolderWalk::~FolderWalk() = default;
+
+Error FolderWalk::enter(std::string_view name) {
+  const std::string full =
+      path_.ends_with('\\') ? path_ + std::string(name) : path_ + '\\' + std::string(name);
+  const std::wstring w = widen(full);
+  DWORD a = GetFileAttributesW(w.c_str());
+  if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (Error e = paths::removeFile(full)) return e;
+    a = INVALID_FILE_ATTRIBUTES;
+  }
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    if (!CreateDirectoryW(w.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      return paths::sysError("mkdir", full);
+  } else if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return paths::sysError("mkdir", full);
+  }
+  path_ = full;
+  return Error();
+}
