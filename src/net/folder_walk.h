@@ -8,6 +8,10 @@
 
 #include "core/error.h"
 
+// The names of an entry's temporary file beside its target: prefix, a random
+// part, suffix.
+inline constexpr std::string_view partPrefix = ".zemblo-", partSuffix = ".part";
+
 class FolderWalk {
  public:
   // Starts in the folder at path, a real folder (not a link) already made or
@@ -19,8 +23,10 @@ class FolderWalk {
 
   // Goes down into the folder `name` of the current one, made with permission
   // 0755 when missing. A link standing there is removed first (the link, never
-  // what it points to) and a folder made in its place. An error when a file
-  // stands there or the system refuses; the walk then stays where it was.
+  // what it points to) and a folder made in its place. A folder that was there
+  // loses the temporary files of entries (".zemblo-*.part") that an unpacking
+  // ended half way left in it. An error when a file stands there or the system
+  // refuses; the walk then stays where it was.
   Error enter(std::string_view name);
   const std::string& path() const { return path_; }
 

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,27 @@ namespace {
 
 int openFolder(const char* path, int at = AT_FDCWD) {
   return ::openat(at, path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes the entries' temporary files (plain files only) of the open folder.
+// Failures are ignored.
+void removeParts(int folder) {
+  const int fd = ::dup(folder);
+  DIR* d = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!d) {
+    if (fd >= 0) ::close(fd);
+    return;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (name.size() <= partPrefix.size() + partSuffix.size() || !name.starts_with(partPrefix) ||
+        !name.ends_with(partSuffix))
+      continue;
+    struct stat st;
+    if (::fstatat(folder, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      ::unlinkat(folder, e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -43,6 +65,7 @@ Error FolderWalk::enter(std::string_view name) {
     return paths::sysError("mkdir", full);
   const int next = openFolder(el.c_str(), fd_);
   if (next < 0) return paths::sysError("mkdir", full);
+  if (!make) removeParts(next);
   ::close(fd_);
   fd_ = next;
   path_ = full;

@@ -7,6 +7,28 @@
 #include "core/utf16_windows.h"
 #include "net/folder_walk.h"
 
+namespace {
+
+// Removes the entries' temporary files (plain files only) of the folder.
+// Failures are ignored.
+void removeParts(const std::string& folder) {
+  const std::string pattern =
+      folder + "\\" + std::string(partPrefix) + "*" + std::string(partSuffix);
+  WIN32_FIND_DATAW found;
+  HANDLE h = FindFirstFileW(widen(pattern).c_str(), &found);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = narrow(found.cFileName, MAX_PATH);
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT) ||
+        name.size() <= partPrefix.size() + partSuffix.size() || !name.ends_with(partSuffix))
+      continue;
+    DeleteFileW(widen(folder + "\\" + name).c_str());
+  } while (FindNextFileW(h, &found));
+  FindClose(h);
+}
+
+}  // namespace
+
 FolderWalk::FolderWalk(std::string path) : path_(std::move(path)) {}
 
 FolderWalk::~FolderWalk() = default;
@@ -26,6 +48,8 @@ Error FolderWalk::enter(std::string_view name) {
   } else if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
     SetLastError(ERROR_ALREADY_EXISTS);
     return paths::sysError("mkdir", full);
+  } else {
+    removeParts(full);
   }
   path_ = full;
   return Error();

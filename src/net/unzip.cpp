@@ -15,6 +15,7 @@
 #include "net/entry_path.h"
 #include "net/fetch.h"
 #include "net/folder_maker.h"
+#include "net/folder_walk.h"
 #include "net/unzip_files.h"
 #include "net/zip_directory.h"
 
@@ -173,8 +174,9 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
     return how;
   }
 
-  // What an unpacking that ended half way left behind.
-  if (paths::isDir(root)) tempArchives::removeStaleNamed(root, ".zemblo-", ".part", {});
+  // What an unpacking that ended half way left behind in the destination
+  // itself; the folders below lose theirs as they are walked into.
+  if (paths::isDir(root)) tempArchives::removeStaleNamed(root, partPrefix, partSuffix, {});
 
   // The folders, in the archive's order, and the list of files to write. An
   // entry that cannot be placed ends the list: the files before it are still

@@ -1,5 +1,6 @@
 #include "net/unzip_files.h"
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "core/processors.h"
 #include "core/temp_archives.h"
 #include "net/archive_file.h"
+#include "net/folder_walk.h"
 
 namespace {
 
@@ -32,6 +34,46 @@ fileFailure damagedBy(std::string text) {
   f.damaged = true;
   return f;
 }
+
+// A failure in libzip's words for its error code (ZIP_ER_CRC: "CRC error").
+fileFailure damagedAs(int code) {
+  zip_error_t e;
+  zip_error_init_with_code(&e, code);
+  fileFailure f = damagedBy(zip_error_strerror(&e));
+  zip_error_fini(&e);
+  return f;
+}
+
+fileFailure largerThanDeclared() {
+  fileFailure f;
+  f.err = Error::make(largerThanItSays);
+  f.tooLarge = true;
+  return f;
+}
+
+// Entries up to this size, stored or deflated, are read whole and inflated in
+// one call; larger ones are streamed.
+constexpr uint64_t wholeLimit = 1 << 20;
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// A worker's buffers for entries read whole: grown to the largest one so far,
+// never zero-filled.
+struct WholeBuffers {
+  std::unique_ptr<char[]> in, out;
+  size_t inCap = 0, outCap = 0;
+  std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater;
+
+  static char* fit(std::unique_ptr<char[]>& b, size_t& cap, size_t n) {
+    if (n > cap) {
+      cap = std::max<size_t>(n, 64 * 1024);
+      b.reset(new char[cap]);
+    }
+    return b.get();
+  }
+};
 
 // Renames the finished file over the target. A link standing there (an earlier
 // setup's) is replaced, never written through: the rename takes the link's name
@@ -53,6 +95,7 @@ class Run {
   void work() {
     std::unique_ptr<zip_t, ZipCloser> za;
     std::vector<char> buf(256 * 1024);
+    WholeBuffers whole;
     for (;;) {
       const size_t j = next_.fetch_add(1);
       if (j >= jobs_.size()) return;
@@ -67,7 +110,7 @@ class Run {
       }
       fileFailure notOpen;
       if (!za) za = open(notOpen);
-      fileFailure f = za ? write(za.get(), j, buf) : notOpen;
+      fileFailure f = za ? write(za.get(), j, buf, whole) : notOpen;
       if (f.err) fail(j, std::move(f));
       finished(j);
     }
@@ -144,28 +187,75 @@ class Run {
       if (n < 0) return damagedBy(zip_file_strerror(in));
       if (n == 0) return f;
       written += uint64_t(n);
-      if (written > declared) {
-        f.err = Error::make(largerThanItSays);
-        f.tooLarge = true;
-        return f;
-      }
+      if (written > declared) return largerThanDeclared();
       if ((f.err = out.write(std::string_view(buf.data(), size_t(n))))) return f;
     }
   }
 
+  // Reads a small stored or deflated entry whole, its compressed bytes as they
+  // are, and inflates it in one call, with the same checks as the stream: no
+  // more than its declared size, exactly that size, its CRC-32.
+  fileFailure copyWhole(zip_t* za, const zip_stat_t& st, size_t j, OutFile& out,
+                        WholeBuffers& b) {
+    std::unique_ptr<zip_file_t, ZipFileCloser> in(
+        zip_fopen_index(za, jobs_[j].entry, ZIP_FL_COMPRESSED));
+    if (!in) return damagedBy(zip_strerror(za));
+    const bool stored = st.comp_method == ZIP_CM_STORE;
+    if (stored && st.comp_size > st.size) return largerThanDeclared();
+    char* packed = WholeBuffers::fit(b.in, b.inCap, size_t(st.comp_size));
+    for (uint64_t got = 0; got < st.comp_size;) {
+      if (halted(j)) return stopFailure();
+      const zip_int64_t n = zip_fread(in.get(), packed + got, st.comp_size - got);
+      if (n < 0) return damagedBy(zip_file_strerror(in.get()));
+      if (n == 0) return damagedAs(ZIP_ER_EOF);
+      got += uint64_t(n);
+    }
+    const char* data = packed;
+    size_t size = size_t(st.comp_size);
+    if (!stored) {
+      if (!b.inflater) b.inflater.reset(libdeflate_alloc_decompressor());
+      if (!b.inflater) return damagedAs(ZIP_ER_MEMORY);
+      char* to = WholeBuffers::fit(b.out, b.outCap, size_t(st.size));
+      switch (libdeflate_deflate_decompress(b.inflater.get(), packed, size_t(st.comp_size), to,
+                                            size_t(st.size), &size)) {
+        case LIBDEFLATE_SUCCESS:
+          break;
+        case LIBDEFLATE_INSUFFICIENT_SPACE:
+          return largerThanDeclared();
+        default:
+          return damagedAs(ZIP_ER_COMPRESSED_DATA);
+      }
+      data = to;
+    }
+    if (size != st.size) return damagedAs(ZIP_ER_INCONS);
+    if (libdeflate_crc32(0, data, size) != st.crc) return damagedAs(ZIP_ER_CRC);
+    fileFailure f;
+    f.err = out.write(std::string_view(data, size));
+    return f;
+  }
+
   // Writes job j's file: under a temporary name beside the target, renamed
   // over it once complete with exactly its mode.
-  fileFailure write(zip_t* za, size_t j, std::span<char> buf) {
+  fileFailure write(zip_t* za, size_t j, std::span<char> buf, WholeBuffers& whole) {
     const fileJob& job = jobs_[j];
     zip_stat_t st;
     zip_stat_init(&st);
-    std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(za, job.entry, 0));
-    if (!in || zip_stat_index(za, job.entry, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                                ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
+    if (zip_stat_index(za, job.entry, 0, &st) != 0 || (st.valid & needed) != needed)
       return damagedBy(zip_strerror(za));
+    const bool small = st.size <= wholeLimit && st.comp_size <= wholeLimit + 1024 &&
+                       st.encryption_method == ZIP_EM_NONE &&
+                       (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE);
+    std::unique_ptr<zip_file_t, ZipFileCloser> in;
+    if (!small) {
+      in.reset(zip_fopen_index(za, job.entry, 0));
+      if (!in) return damagedBy(zip_strerror(za));
+    }
     fileFailure f;
-    Result<OutFile> out = tempArchives::createNamed(paths::dir(job.target), ".zemblo-", ".part");
+    Result<OutFile> out = tempArchives::createNamed(paths::dir(job.target), partPrefix, partSuffix);
     if ((f.err = out.err)) return f;
-    f = copy(in.get(), out.value, st.size, j, buf);
+    f = small ? copyWhole(za, st, j, out.value, whole) : copy(in.get(), out.value, st.size, j, buf);
     if (!f.err) f.err = out.value.setMode(job.mode);
     Error closed = out.value.close();
     if (!f.err) f.err = closed;
