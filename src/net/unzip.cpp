@@ -135,9 +135,16 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
                     const std::atomic<bool>* stop) {
   unzipOutcome how;
   const std::string root = paths::clean(dest);
-  // The central directory is read by itself as well, for the checks; an
-  // archive that libzip cannot open is left to libzip, whose error says why.
+  // The central directory is read by itself as well, for the checks. An end
+  // that reads two ways is refused whatever libzip makes of it; an archive that
+  // libzip cannot open is left to libzip, whose error says why.
   Result<zipDirectory> read = readZipDirectory(zipPath);
+  auto refuse = [&how](const std::string& why) {
+    how.refused = why;
+    how.err = Error::make("the archive cannot be unpacked: " + why);
+    return how;
+  };
+  if (!read.err && !read.value.ambiguous.empty()) return refuse(read.value.ambiguous);
   int code = 0;
   std::unique_ptr<zip_t, ZipCloser> za(zip_open(zipPath.c_str(), ZIP_RDONLY, &code));
   if (!za) {
@@ -157,9 +164,7 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
 
   // Before anything is written: the checks judge exactly what libzip will
   // hand out, and the whole of it must fit.
-  std::string why = d.ambiguous;
-  if (why.empty() && !readsAlike(za.get(), d)) why = moreThanOneDirectory;
-  if (why.empty()) why = zipRefusal(d);
+  std::string why = readsAlike(za.get(), d) ? zipRefusal(d) : moreThanOneDirectory;
   if (why.empty()) why = namesRefusal(root, d);
   if (why.empty()) {
     const uint64_t size = declaredTotal(d);
@@ -168,11 +173,7 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
     if (!space.err && withMargin(size) > space.value)
       why = spaceRefusal(size, space.value, givenBack(za.get(), d, root));
   }
-  if (!why.empty()) {
-    how.refused = why;
-    how.err = Error::make("the archive cannot be unpacked: " + why);
-    return how;
-  }
+  if (!why.empty()) return refuse(why);
 
   // What an unpacking that ended half way left behind in the destination
   // itself; the folders below lose theirs as they are walked into.
