@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <bit>
+#include <cstdint>
 
 #include "core/processors.h"
 

@@ -387,7 +387,7 @@ TEST_F(Unzip, DeepFoldersCostTheLengthOfTheirNames) {
   ASSERT_FALSE(e) << e.text();
   std::printf("[   FIGURE ] 300 folder entries %zu levels deep unpacked in %.3f s\n", depth, took);
   RecordProperty("seconds", std::to_string(took));
-  EXPECT_LT(took, 20.0);  // far above the figure, far below the square's minute
+  EXPECT_LT(took, 10.0);  // far above the figure, far below the square's minute
   EXPECT_TRUE(paths::isDir(dest + "/" + chain.substr(4) + "399"));
   EXPECT_EQ(paths::readFile(dest + "/" + chain.substr(4) + "f").value, "deep");
 }
