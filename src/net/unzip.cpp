@@ -67,18 +67,19 @@ std::string_view restOf(std::string_view name) {
 }
 
 // Whether libzip sees exactly the entries the checks read: their number, and
-// each one's name, sizes and CRC in the same order.
+// each one's name, sizes, CRC and method in the same order.
 bool readsAlike(zip_t* za, const zipDirectory& d) {
   const zip_int64_t n = zip_get_num_entries(za, 0);
   if (n < 0 || uint64_t(n) != d.entries.size()) return false;
-  const zip_uint64_t needed = ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+  const zip_uint64_t needed =
+      ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
   for (zip_uint64_t i = 0; i < zip_uint64_t(n); i++) {
     zip_stat_t st;
     zip_stat_init(&st);
     const zipSpan& s = d.entries[i];
     if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0 || (st.valid & needed) != needed ||
         !st.name || s.name != st.name || st.size != s.size || st.comp_size != s.packed ||
-        st.crc != s.crc)
+        st.crc != s.crc || st.comp_method != s.method)
       return false;
   }
   return true;
@@ -203,7 +204,7 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
       continue;
     }
     if ((placing = folders.make(paths::dir(where.value)))) break;
-    fileJob job{i, std::move(where.value), 0644 | (kind.perm & 0111)};
+    fileJob job{&d.entries[i], i, std::move(where.value), 0644 | (kind.perm & 0111)};
     auto [last, fresh] = lastWith.try_emplace(folded(job.target), jobs.size());
     if (!fresh) job.after = std::exchange(last->second, jobs.size());
     jobs.push_back(std::move(job));
@@ -219,7 +220,7 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
   how.err = failed.err;
   if (failed.tooLarge) {
     how.refused = largerThanItSays;
-    how.err = Error::wrap(d.entries[jobs[failed.job].entry].name + ": ", failed.err);
+    how.err = Error::wrap(jobs[failed.job].entry->name + ": ", failed.err);
   }
   return how;
 }

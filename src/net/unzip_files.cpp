@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -27,6 +28,13 @@ struct ZipCloser {
 struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
+struct InflaterFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// libzip reads an entry's local header with the C library's time functions,
+// whose state threads share: the workers open readers and entries one at a time.
+std::mutex libzipHeaders;
 
 fileFailure damagedBy(std::string text) {
   fileFailure f;
@@ -51,38 +59,44 @@ fileFailure largerThanDeclared() {
   return f;
 }
 
+uint64_t le(const char* p, int n) {
+  uint64_t v = 0;
+  for (int i = n - 1; i >= 0; i--) v = v << 8 | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
 // Entries up to this size, stored or deflated, are read whole and inflated in
 // one call; larger ones are streamed.
 constexpr uint64_t wholeLimit = 1 << 20;
 
-struct DecompressorFree {
-  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
+bool readWhole(const zipSpan& e) {
+  return e.size <= wholeLimit && e.packed <= wholeLimit + 1024 && !(e.flags & 1) &&
+         (e.method == ZIP_CM_STORE || e.method == ZIP_CM_DEFLATE);
+}
 
-// A worker's buffers for entries read whole: grown to the largest one so far,
-// never zero-filled.
-struct WholeBuffers {
-  std::unique_ptr<char[]> in, out;
-  size_t inCap = 0, outCap = 0;
-  std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater;
-
-  static char* fit(std::unique_ptr<char[]>& b, size_t& cap, size_t n) {
+// A buffer grown to the largest need so far, never zero-filled.
+struct Grown {
+  std::unique_ptr<char[]> data;
+  size_t cap = 0;
+  char* fit(size_t n) {
     if (n > cap) {
       cap = std::max<size_t>(n, 64 * 1024);
-      b.reset(new char[cap]);
+      data.reset(new char[cap]);
     }
-    return b.get();
+    return data.get();
   }
 };
 
-// Renames the finished file over the target. A link standing there (an earlier
-// setup's) is replaced, never written through: the rename takes the link's name
-// where the system allows it, else the link is removed first.
-Error putInPlace(const std::string& from, const std::string& to) {
-  Error e = paths::replaceFile(from, to);
-  if (e && paths::isLink(to) && !paths::removeFile(to)) e = paths::replaceFile(from, to);
-  return e;
-}
+// What one worker keeps from job to job: its readers of the archive (a file
+// for whole entries, libzip for streamed ones, each made when first needed)
+// and its buffers.
+struct Worker {
+  std::optional<ArchiveFile> file;
+  std::unique_ptr<zip_t, ZipCloser> za;
+  std::unique_ptr<libdeflate_decompressor, InflaterFree> inflater;
+  std::vector<char> stream = std::vector<char>(256 * 1024);
+  Grown packed, unpacked;
+};
 
 // One writeFiles call: the jobs, which one each worker takes next, and the
 // first failure so far.
@@ -93,9 +107,7 @@ class Run {
 
   // One worker: takes the next job until none is left or the run is halted.
   void work() {
-    std::unique_ptr<zip_t, ZipCloser> za;
-    std::vector<char> buf(256 * 1024);
-    WholeBuffers whole;
+    Worker w;
     for (;;) {
       const size_t j = next_.fetch_add(1);
       if (j >= jobs_.size()) return;
@@ -108,9 +120,7 @@ class Run {
         fail(j, stopFailure());
         continue;
       }
-      fileFailure notOpen;
-      if (!za) za = open(notOpen);
-      fileFailure f = za ? write(za.get(), j, buf, whole) : notOpen;
+      fileFailure f = write(w, j);
       if (f.err) fail(j, std::move(f));
       finished(j);
     }
@@ -133,16 +143,6 @@ class Run {
     fileFailure f;
     f.err = Error::make(unpackStopped);
     return f;
-  }
-
-  // This worker's reader of the archive; none, and why, when it does not open.
-  std::unique_ptr<zip_t, ZipCloser> open(fileFailure& why) {
-    zip_error_t e;
-    zip_error_init(&e);
-    std::unique_ptr<zip_t, ZipCloser> za(openArchive(zipPath_, &e));
-    if (!za) why = damagedBy(zip_error_strerror(&e));
-    zip_error_fini(&e);
-    return za;
   }
 
   void fail(size_t j, fileFailure f) {
@@ -176,48 +176,66 @@ class Run {
     return !halted(j);
   }
 
-  // Copies the entry into out, no more than its declared size; the reader
-  // checks the entry's CRC-32 when its end is reached.
-  fileFailure copy(zip_file_t* in, OutFile& out, uint64_t declared, size_t j,
-                   std::span<char> buf) {
+  // Streams the entry through libzip into out, no more than its declared size;
+  // libzip checks the entry's CRC-32 when its end is reached.
+  fileFailure copyStream(Worker& w, size_t j, OutFile& out) {
+    const fileJob& job = jobs_[j];
+    std::unique_ptr<zip_file_t, ZipFileCloser> in;
+    {
+      std::lock_guard<std::mutex> l(libzipHeaders);
+      if (!w.za) {
+        zip_error_t e;
+        zip_error_init(&e);
+        w.za.reset(openArchive(zipPath_, &e));
+        fileFailure why;
+        if (!w.za) why = damagedBy(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        if (!w.za) return why;
+      }
+      in.reset(zip_fopen_index(w.za.get(), job.index, 0));
+      if (!in) return damagedBy(zip_strerror(w.za.get()));
+    }
     fileFailure f;
     for (uint64_t written = 0;;) {
       if (halted(j)) return stopFailure();
-      const zip_int64_t n = zip_fread(in, buf.data(), buf.size());
-      if (n < 0) return damagedBy(zip_file_strerror(in));
+      const zip_int64_t n = zip_fread(in.get(), w.stream.data(), w.stream.size());
+      if (n < 0) return damagedBy(zip_file_strerror(in.get()));
       if (n == 0) return f;
       written += uint64_t(n);
-      if (written > declared) return largerThanDeclared();
-      if ((f.err = out.write(std::string_view(buf.data(), size_t(n))))) return f;
+      if (written > job.entry->size) return largerThanDeclared();
+      if ((f.err = out.write(std::string_view(w.stream.data(), size_t(n))))) return f;
     }
   }
 
-  // Reads a small stored or deflated entry whole, its compressed bytes as they
-  // are, and inflates it in one call, with the same checks as the stream: no
-  // more than its declared size, exactly that size, its CRC-32.
-  fileFailure copyWhole(zip_t* za, const zip_stat_t& st, size_t j, OutFile& out,
-                        WholeBuffers& b) {
-    std::unique_ptr<zip_file_t, ZipFileCloser> in(
-        zip_fopen_index(za, jobs_[j].entry, ZIP_FL_COMPRESSED));
-    if (!in) return damagedBy(zip_strerror(za));
-    const bool stored = st.comp_method == ZIP_CM_STORE;
-    if (stored && st.comp_size > st.size) return largerThanDeclared();
-    char* packed = WholeBuffers::fit(b.in, b.inCap, size_t(st.comp_size));
-    for (uint64_t got = 0; got < st.comp_size;) {
-      if (halted(j)) return stopFailure();
-      const zip_int64_t n = zip_fread(in.get(), packed + got, st.comp_size - got);
-      if (n < 0) return damagedBy(zip_file_strerror(in.get()));
-      if (n == 0) return damagedAs(ZIP_ER_EOF);
-      got += uint64_t(n);
-    }
+  // Reads a small stored or deflated entry whole, its bytes as they are stored
+  // behind its local header, and inflates it in one call, with the checks of
+  // the stream: no more than its declared size, exactly that size, its CRC-32.
+  fileFailure copyWhole(Worker& w, size_t j, OutFile& out) {
+    const zipSpan& e = *jobs_[j].entry;
+    if (!w.file) w.file.emplace(zipPath_);
+    ArchiveFile& file = *w.file;
+    if (file.err()) return damagedBy(file.err().text());
+    char header[30];
+    Result<size_t> got = file.readAt(e.offset, header, sizeof header);
+    if (got.err) return damagedBy(got.err.text());
+    if (got.value != sizeof header || le(header, 4) != 0x04034b50) return damagedAs(ZIP_ER_NOZIP);
+    const uint64_t at = e.offset + 30 + le(header + 26, 2) + le(header + 28, 2);
+    if (at > file.size() || e.packed > file.size() - at) return damagedAs(ZIP_ER_INCONS);
+    const bool stored = e.method == ZIP_CM_STORE;
+    if (stored && e.packed > e.size) return largerThanDeclared();
+    char* packed = w.packed.fit(size_t(e.packed));
+    got = file.readAt(at, packed, size_t(e.packed));
+    if (got.err) return damagedBy(got.err.text());
+    if (got.value != e.packed) return damagedAs(ZIP_ER_EOF);
+    if (halted(j)) return stopFailure();
     const char* data = packed;
-    size_t size = size_t(st.comp_size);
+    size_t size = size_t(e.packed);
     if (!stored) {
-      if (!b.inflater) b.inflater.reset(libdeflate_alloc_decompressor());
-      if (!b.inflater) return damagedAs(ZIP_ER_MEMORY);
-      char* to = WholeBuffers::fit(b.out, b.outCap, size_t(st.size));
-      switch (libdeflate_deflate_decompress(b.inflater.get(), packed, size_t(st.comp_size), to,
-                                            size_t(st.size), &size)) {
+      if (!w.inflater) w.inflater.reset(libdeflate_alloc_decompressor());
+      if (!w.inflater) return damagedAs(ZIP_ER_MEMORY);
+      char* to = w.unpacked.fit(size_t(e.size));
+      switch (libdeflate_deflate_decompress(w.inflater.get(), packed, size_t(e.packed), to,
+                                            size_t(e.size), &size)) {
         case LIBDEFLATE_SUCCESS:
           break;
         case LIBDEFLATE_INSUFFICIENT_SPACE:
@@ -227,8 +245,8 @@ class Run {
       }
       data = to;
     }
-    if (size != st.size) return damagedAs(ZIP_ER_INCONS);
-    if (libdeflate_crc32(0, data, size) != st.crc) return damagedAs(ZIP_ER_CRC);
+    if (size != e.size) return damagedAs(ZIP_ER_INCONS);
+    if (libdeflate_crc32(0, data, size) != e.crc) return damagedAs(ZIP_ER_CRC);
     fileFailure f;
     f.err = out.write(std::string_view(data, size));
     return f;
@@ -236,26 +254,12 @@ class Run {
 
   // Writes job j's file: under a temporary name beside the target, renamed
   // over it once complete with exactly its mode.
-  fileFailure write(zip_t* za, size_t j, std::span<char> buf, WholeBuffers& whole) {
+  fileFailure write(Worker& w, size_t j) {
     const fileJob& job = jobs_[j];
-    zip_stat_t st;
-    zip_stat_init(&st);
-    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
-                                ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_CRC;
-    if (zip_stat_index(za, job.entry, 0, &st) != 0 || (st.valid & needed) != needed)
-      return damagedBy(zip_strerror(za));
-    const bool small = st.size <= wholeLimit && st.comp_size <= wholeLimit + 1024 &&
-                       st.encryption_method == ZIP_EM_NONE &&
-                       (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE);
-    std::unique_ptr<zip_file_t, ZipFileCloser> in;
-    if (!small) {
-      in.reset(zip_fopen_index(za, job.entry, 0));
-      if (!in) return damagedBy(zip_strerror(za));
-    }
     fileFailure f;
     Result<OutFile> out = tempArchives::createNamed(paths::dir(job.target), partPrefix, partSuffix);
     if ((f.err = out.err)) return f;
-    f = small ? copyWhole(za, st, j, out.value, whole) : copy(in.get(), out.value, st.size, j, buf);
+    f = readWhole(*job.entry) ? copyWhole(w, j, out.value) : copyStream(w, j, out.value);
     if (!f.err) f.err = out.value.setMode(job.mode);
     Error closed = out.value.close();
     if (!f.err) f.err = closed;
@@ -265,6 +269,15 @@ class Run {
     else
       tempArchives::forget(out.value.path());
     return f;
+  }
+
+  // Renames the finished file over the target. A link standing there (an
+  // earlier setup's) is replaced, never written through: the rename takes the
+  // link's name where the system allows it, else the link is removed first.
+  static Error putInPlace(const std::string& from, const std::string& to) {
+    Error e = paths::replaceFile(from, to);
+    if (e && paths::isLink(to) && !paths::removeFile(to)) e = paths::replaceFile(from, to);
+    return e;
   }
 
   const std::string& zipPath_;

@@ -1,6 +1,9 @@
 // Writing the files of an unpacking: a few workers, each with its own reader of
 // the archive, take the files in the archive's order and write each under a
-// temporary name beside its target, renamed over it once complete.
+// temporary name beside its target, renamed over it once complete. A small
+// entry, stored or deflated, is read whole from where the directory puts it
+// and inflated in one call (libdeflate); a larger one is streamed through
+// libzip.
 #pragma once
 
 #include <atomic>
@@ -10,9 +13,11 @@
 #include <vector>
 
 #include "core/error.h"
+#include "net/zip_directory.h"
 
 struct fileJob {
-  uint64_t entry = 0;  // the entry's index in the archive
+  const zipSpan* entry = nullptr;  // the entry as the archive's directory holds it
+  uint64_t index = 0;              // and its place there
   std::string target;
   unsigned mode = 0644;
   // An earlier job with the same target (npos when none): this one starts once

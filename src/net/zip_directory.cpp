@@ -28,8 +28,7 @@ uint64_t plus(uint64_t a, uint64_t b) {
 const char* const broken = "a broken zip directory";
 const char* const disagreeing = "its end records disagree";
 
-constexpr uint32_t endSig = 0x06054b50, locatorSig = 0x07064b50, end64Sig = 0x06064b50,
-                   centralSig = 0x02014b50;
+constexpr uint32_t locatorSig = 0x07064b50, end64Sig = 0x06064b50, centralSig = 0x02014b50;
 const std::string endSigText("PK\x05\x06", 4);
 // How much of the archive's end libzip searches for the end record: the
 // longest comment, the end record and the zip64 locator before it.
@@ -205,6 +204,8 @@ Result<zipDirectory> readZipDirectory(const std::string& path) {
                  noteLen = le(p + i + 32, 2);
     if (dir.size() - i - 46 < nameLen + extraLen + noteLen) break;
     zipSpan s;
+    s.flags = uint16_t(le(p + i + 8, 2));
+    s.method = uint16_t(le(p + i + 10, 2));
     s.crc = uint32_t(le(p + i + 16, 4));
     s.packed = le(p + i + 20, 4);
     s.size = le(p + i + 24, 4);

@@ -18,6 +18,8 @@ struct zipSpan {
   uint64_t packed = 0;  // compressed size
   uint64_t size = 0;    // declared (uncompressed) size
   uint32_t crc = 0;
+  uint16_t method = 0;  // of compression: 0 stored, 8 deflated
+  uint16_t flags = 0;   // general purpose bits: 1 encrypted
 };
 
 struct zipDirectory {

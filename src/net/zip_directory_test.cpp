@@ -29,7 +29,7 @@ TEST(ZipDirectory, SizesJustPastTheCapReadApart) {
   d.archiveSize = 1000;
   // 16 GiB and 17 bytes in five entries, one after another.
   const uint64_t sizes[] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 21};
-  for (size_t i = 0; i < 5; i++) d.entries.push_back({"top/" + std::to_string(i), i * 100, 50, sizes[i], 0});
+  for (size_t i = 0; i < 5; i++) d.entries.push_back({"top/" + std::to_string(i), i * 100, 50, sizes[i], 0, 8, 0});
   EXPECT_EQ(zipRefusal(d),
             "it needs 17,179,869,201 bytes, more than the 17,179,869,184 bytes an archive may "
             "unpack to");
