@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "net/fetch.h"
 
@@ -26,12 +27,16 @@ size_t countEntries(const fs::path& p) {
   return n;
 }
 
-bool holdsPart(const fs::path& p) {
+// Whether an entry's temporary file stayed under p: a file of that naming
+// whose name the archive does not hold itself.
+bool holdsPart(const fs::path& p, std::string_view archive) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(p, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     const std::string n = it->path().filename().string();
-    if (n.starts_with(".zemblo-") && n.ends_with(".part")) return true;
+    if (n.starts_with(".zemblo-") && n.ends_with(".part") &&
+        fs::is_regular_file(it->symlink_status(ec)) && archive.find(n) == std::string_view::npos)
+      return true;
   }
   return false;
 }
@@ -53,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   unzip((work / "in.zip").string(), (work / "dest").string());
   if (countEntries(work / "fence") != 0) std::abort();
-  if (holdsPart(work / "dest")) std::abort();
+  if (holdsPart(work / "dest", std::string_view(reinterpret_cast<const char*>(data), size)))
+    std::abort();
   for (const auto& e : fs::directory_iterator(work)) {
     std::string n = e.path().filename().string();
     if (n != "dest" && n != "fence" && n != "in.zip") std::abort();
