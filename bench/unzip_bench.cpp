@@ -131,9 +131,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   const double ta = medianTime(a), tb = medianTime(b);
-  std::printf("median of %d: unzip() %.3f s, Info-ZIP unzip -q %.3f s, ratio %.2fx "
-              "(target <= 0.35x on 2 cores); peak memory %.1f MiB (target <= 40 MiB), "
-              "Info-ZIP %.1f MiB\n",
-              rounds, ta, tb, ta / tb, double(peak(a)) / 1024, double(peak(b)) / 1024);
+  std::printf(
+      "median of %d: unzip() %.3f s, Info-ZIP unzip -q %.3f s, ratio %.2fx "
+      "(target <= 0.35x on 2 cores); peak memory %.1f MiB (target <= 40 MiB), "
+      "Info-ZIP %.1f MiB\n",
+      rounds, ta, tb, ta / tb, double(peak(a)) / 1024, double(peak(b)) / 1024);
   return 0;
 }

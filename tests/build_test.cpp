@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -370,8 +370,9 @@ std::vector<std::string> partsIn(const std::string& folder) {
 void serveLargeEntry(FakeHost& host, const std::string& commit) {
   ZipEntry big = fileEntry("tq-zemblo-x/big", "");
   big.zeros = uint64_t(1) << 30;
-  host.archive(project, commit,
-               {dirEntry("tq-zemblo-x/"), fileEntry("tq-zemblo-x/setup.sh", "touch ran\n", 0755), big});
+  host.archive(
+      project, commit,
+      {dirEntry("tq-zemblo-x/"), fileEntry("tq-zemblo-x/setup.sh", "touch ran\n", 0755), big});
 }
 
 TEST_F(Build, CancelDuringTheUnpackingStopsItAtOnce) {

@@ -29,8 +29,8 @@ TEST(Text, TwoDifferentSizesNeverReadTheSame) {
     uint64_t a, b;
     const char *ta, *tb;
   } cases[] = {
-      {68200000, 67100000, "68.2 MB", "67.1 MB"},    // apart already
-      {5000, 5000, "5.0 kB", "5.0 kB"},              // the same size reads the same
+      {68200000, 67100000, "68.2 MB", "67.1 MB"},  // apart already
+      {5000, 5000, "5.0 kB", "5.0 kB"},            // the same size reads the same
       {17230000000, 17180000000, "17.23 GB", "17.18 GB"},
       {1234567, 1234000, "1.235 MB", "1.234 MB"},
       {gib16 + 17, gib16, "17,179,869,201 bytes", "17,179,869,184 bytes"},

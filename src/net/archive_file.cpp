@@ -1,9 +1,9 @@
+#include "net/archive_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#include "net/archive_file.h"
 
 namespace {
 

@@ -59,8 +59,10 @@ TEST(EntryPath, NamesTooLongForEitherSystem) {
   } cases[] = {
       {"255 bytes a part", std::string(255, 'a') + "/b", false, ""},
       {"256 bytes a part", "a/" + std::string(256, 'b'), false, part},
-      {"a backslash is no separator here", std::string(200, 'a') + "\\" + std::string(200, 'b'), false, part},
-      {"a backslash is one on Windows", std::string(200, 'a') + "\\" + std::string(200, 'b'), true, ""},
+      {"a backslash is no separator here", std::string(200, 'a') + "\\" + std::string(200, 'b'),
+       false, part},
+      {"a backslash is one on Windows", std::string(200, 'a') + "\\" + std::string(200, 'b'), true,
+       ""},
       {"4,095 bytes in all", posixFull, false, ""},
       {"4,096 bytes in all", posixFull + "a", false, posixPath},
       {"32,767 units in all", wide + std::string(35, 'a'), true, ""},

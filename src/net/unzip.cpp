@@ -130,6 +130,60 @@ bool raised(const std::atomic<bool>* stop) {
   return stop && stop->load();
 }
 
+// Why the archive must not be unpacked into root, in words, or empty: the
+// checks judge exactly what libzip will hand out, and the whole of it must fit.
+std::string refusalOf(zip_t* za, const zipDirectory& d, const std::string& root) {
+  std::string why = readsAlike(za, d) ? zipRefusal(d) : moreThanOneDirectory;
+  if (why.empty()) why = namesRefusal(root, d);
+  if (why.empty()) {
+    const uint64_t size = declaredTotal(d);
+    // Unknown free space: the writes themselves say when the disk is full.
+    Result<unsigned long long> space = paths::freeSpace(root);
+    if (!space.err && withMargin(size) > space.value)
+      why = spaceRefusal(size, space.value, givenBack(za, d, root));
+  }
+  return why;
+}
+
+// The files to write, and why the list ends early (or nothing).
+struct Placed {
+  std::vector<fileJob> jobs;
+  Error err;
+};
+
+// Makes the folders in the archive's order and lists the files to write. An
+// entry that cannot be placed (a name outside the folder, a folder that cannot
+// be made, a stop) ends the list.
+Placed placeEntries(zip_t* za, const zipDirectory& d, const std::string& root,
+                    const std::atomic<bool>* stop) {
+  Placed p;
+  FolderMaker folders(root);
+  std::unordered_map<std::string, size_t> lastWith;  // a target, folded: its latest job
+  for (size_t i = 0; i < d.entries.size() && !p.err; i++) {
+    if (raised(stop)) {
+      p.err = Error::make(unpackStopped);
+      break;
+    }
+    const std::string& name = d.entries[i].name;
+    const std::string_view rest = restOf(name);
+    if (rest.empty()) continue;
+    Result<std::string> where = entryPath(root, rest, name);
+    if ((p.err = where.err)) break;
+    EntryKind kind = entryKind(za, i, name);
+    if (kind.symlink) continue;
+    if (kind.dir) {
+      p.err = folders.make(where.value);
+      continue;
+    }
+    if ((p.err = folders.make(paths::dir(where.value)))) break;
+    fileJob job{&d.entries[i], i, std::move(where.value), 0644 | (kind.perm & 0111)};
+    auto [last, fresh] = lastWith.try_emplace(folded(job.target), p.jobs.size());
+    if (!fresh) job.after = std::exchange(last->second, p.jobs.size());
+    p.jobs.push_back(std::move(job));
+  }
+  return p;
+}
+
 }  // namespace
 
 unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
@@ -163,57 +217,19 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
   }
   const zipDirectory& d = read.value;
 
-  // Before anything is written: the checks judge exactly what libzip will
-  // hand out, and the whole of it must fit.
-  std::string why = readsAlike(za.get(), d) ? zipRefusal(d) : moreThanOneDirectory;
-  if (why.empty()) why = namesRefusal(root, d);
-  if (why.empty()) {
-    const uint64_t size = declaredTotal(d);
-    // Unknown free space: the writes themselves say when the disk is full.
-    Result<unsigned long long> space = paths::freeSpace(root);
-    if (!space.err && withMargin(size) > space.value)
-      why = spaceRefusal(size, space.value, givenBack(za.get(), d, root));
-  }
-  if (!why.empty()) return refuse(why);
+  if (std::string why = refusalOf(za.get(), d, root); !why.empty()) return refuse(why);
 
   // What an unpacking that ended half way left behind in the destination
   // itself; the folders below lose theirs as they are walked into.
   if (paths::isDir(root)) tempArchives::removeStaleNamed(root, partPrefix, partSuffix, {});
-
-  // The folders, in the archive's order, and the list of files to write. An
-  // entry that cannot be placed ends the list: the files before it are still
-  // written, none after it.
-  FolderMaker folders(root);
-  std::vector<fileJob> jobs;
-  std::unordered_map<std::string, size_t> lastWith;  // a target, folded: its latest job
-  Error placing;
-  for (size_t i = 0; i < d.entries.size() && !placing; i++) {
-    if (raised(stop)) {
-      placing = Error::make(unpackStopped);
-      break;
-    }
-    const std::string& name = d.entries[i].name;
-    const std::string_view rest = restOf(name);
-    if (rest.empty()) continue;
-    Result<std::string> where = entryPath(root, rest, name);
-    if ((placing = where.err)) break;
-    EntryKind kind = entryKind(za.get(), i, name);
-    if (kind.symlink) continue;
-    if (kind.dir) {
-      placing = folders.make(where.value);
-      continue;
-    }
-    if ((placing = folders.make(paths::dir(where.value)))) break;
-    fileJob job{&d.entries[i], i, std::move(where.value), 0644 | (kind.perm & 0111)};
-    auto [last, fresh] = lastWith.try_emplace(folded(job.target), jobs.size());
-    if (!fresh) job.after = std::exchange(last->second, jobs.size());
-    jobs.push_back(std::move(job));
-  }
+  Placed placed = placeEntries(za.get(), d, root, stop);
   za.reset();  // the workers read the archive with readers of their own
 
-  fileFailure failed = jobs.empty() ? fileFailure() : writeFiles(zipPath, jobs, unpackWorkers(), stop);
+  const std::vector<fileJob>& jobs = placed.jobs;
+  fileFailure failed =
+      jobs.empty() ? fileFailure() : writeFiles(zipPath, jobs, unpackWorkers(), stop);
   if (failed.job == SIZE_MAX) {
-    how.err = placing;
+    how.err = placed.err;  // the files before it are written
     return how;
   }
   how.damaged = failed.damaged;

@@ -210,7 +210,8 @@ struct Lie {
 
 TEST_F(Unzip, ArchivesThatLieInTheirDirectoryAreRefusedBeforeAnythingIsWritten) {
   std::vector<ZipEntry> entries = {dirEntry("top/"), dirEntry("top/new/")};
-  for (const char* n : {"a", "b", "c", "d", "e"}) entries.push_back(fileEntry(std::string("top/") + n, std::string(n) + " from the archive"));
+  for (const char* n : {"a", "b", "c", "d", "e"})
+    entries.push_back(fileEntry(std::string("top/") + n, std::string(n) + " from the archive"));
   Result<std::string> honest = zipBytes(entries);
   ASSERT_FALSE(honest.err);
   const Lie lies[] = {
@@ -289,7 +290,8 @@ TEST_F(Unzip, AFileIsReplacedWholeNeverWrittenThrough) {
   EXPECT_EQ(u.err.text(), "CRC error");
   EXPECT_EQ(paths::readFile(dest + "/b").value, "b from the archive");
   EXPECT_EQ(paths::readFile(elsewhere).value, "the game's data");
-  EXPECT_EQ(paths::readFile(dest + "/c").value, "c as it was") << "a failed entry replaced its file";
+  EXPECT_EQ(paths::readFile(dest + "/c").value, "c as it was")
+      << "a failed entry replaced its file";
   EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"b", "c"}));
 }
 
@@ -301,7 +303,6 @@ TEST_F(Unzip, ADeepNameUnpacks) {
   ASSERT_FALSE(unpack({fileEntry(name + "f", "deep")}));
   EXPECT_EQ(paths::readFile(dest + "/" + name.substr(4) + "f").value, "deep");
 }
-
 
 // The entries' temporary files anywhere under the folder.
 std::vector<std::string> partsUnder(const std::string& folder) {
@@ -410,12 +411,14 @@ TEST_F(Unzip, NamesLongerThanTheSystemTakesAreRefusedBeforeAnythingIsWritten) {
       {"a file of 256 bytes", "top/" + std::string(256, 'p'), longPart},
       {"a folder of 256 bytes", "top/" + std::string(256, 'p') + "/f", longPart},
       {"a path of 4,095 bytes", pathOf(4095), ""},
-      {"a path of 4,096 bytes", pathOf(4096), "one of its names makes a path longer than 4,095 bytes"},
+      {"a path of 4,096 bytes", pathOf(4096),
+       "one of its names makes a path longer than 4,095 bytes"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(dir / "out");
-    ASSERT_FALSE(writeZip(zip, {dirEntry("top/"), fileEntry("top/first", "1"), fileEntry(c.name, "x")}));
+    ASSERT_FALSE(
+        writeZip(zip, {dirEntry("top/"), fileEntry("top/first", "1"), fileEntry(c.name, "x")}));
     unzipOutcome u = ::unpack(zip, dest);
     EXPECT_EQ(u.refused, c.refused);
     if (c.refused.empty()) {
@@ -445,7 +448,8 @@ TEST_F(Unzip, AStopEndsTheUnpackingAtOnce) {
     std::vector<ZipEntry> entries;
     std::function<bool()> underWay;
   } cases[] = {
-      {"inside a large entry", {dirEntry("top/"), fileEntry("top/first", "1"), big},
+      {"inside a large entry",
+       {dirEntry("top/"), fileEntry("top/first", "1"), big},
        [this] { return !partsUnder(dest).empty(); }},
       {"between entries", many, [this] { return exists(dest + "/f0010"); }},
   };
@@ -492,8 +496,9 @@ TEST_F(Unzip, TemporaryFilesOfAnEarlierUnpackingAreRemoved) {
   ASSERT_EQ(::symlink(elsewhere.c_str(), (dest + "/src/.zemblo-Link.part").c_str()), 0);
   ASSERT_FALSE(unpack({dirEntry("top/"), fileEntry("top/src/a.c", "a")}));
   EXPECT_EQ(paths::list(dest), (std::vector<std::string>{"other", "src"}));
-  EXPECT_EQ(paths::list(dest + "/src"), (std::vector<std::string>{".zemblo-.part", ".zemblo-Dir.part",
-                                                                  ".zemblo-Link.part", "a.c", "keep.part"}));
+  EXPECT_EQ(paths::list(dest + "/src"),
+            (std::vector<std::string>{".zemblo-.part", ".zemblo-Dir.part", ".zemblo-Link.part",
+                                      "a.c", "keep.part"}));
   // A folder the archive does not hold is not looked into.
   EXPECT_EQ(paths::list(dest + "/other"), std::vector<std::string>{".zemblo-Old789.part"});
   EXPECT_EQ(paths::readFile(elsewhere).value, "not ours");
@@ -515,7 +520,8 @@ TEST_F(Unzip, ARebuildOnANearlyFullDiskCountsTheFilesItReplacesAsFree) {
   const std::string tree = mnt + "/dest";
   std::vector<ZipEntry> entries = {dirEntry("top/")};
   for (int i = 0; i < 40; i++)
-    entries.push_back(fileEntry("top/f" + std::to_string(i), std::string(8192, char('a' + i % 26))));
+    entries.push_back(
+        fileEntry("top/f" + std::to_string(i), std::string(8192, char('a' + i % 26))));
   ASSERT_FALSE(writeZip(zip, entries));
   ASSERT_FALSE(unzip(zip, tree));  // 320 kB of the 1 MiB
   // Fills the file system until about `left` bytes are free.
@@ -534,7 +540,8 @@ TEST_F(Unzip, ARebuildOnANearlyFullDiskCountsTheFilesItReplacesAsFree) {
   for (int i = 0; i < 20; i++) ASSERT_FALSE(paths::removeFile(tree + "/f" + std::to_string(i)));
   fillTo(100 * 1024);
   u = ::unpack(zip, tree);
-  EXPECT_TRUE(std::string(u.refused).starts_with("it needs 344.1 kB with room to spare, more than the "))
+  EXPECT_TRUE(
+      std::string(u.refused).starts_with("it needs 344.1 kB with room to spare, more than the "))
       << u.refused;
   EXPECT_TRUE(u.refused.ends_with(" free once the files it replaces are gone")) << u.refused;
   EXPECT_EQ(paths::list(tree).size(), 20u);

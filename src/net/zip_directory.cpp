@@ -241,7 +241,8 @@ std::string zipRefusal(const zipDirectory& d) {
             [](const zipSpan* a, const zipSpan* b) { return a->offset < b->offset; });
   for (size_t i = 1; i < byPlace.size(); i++) {
     const zipSpan& a = *byPlace[i - 1];
-    if (plus(plus(a.offset, 30), a.packed) > byPlace[i]->offset) return "two of its entries overlap";
+    if (plus(plus(a.offset, 30), a.packed) > byPlace[i]->offset)
+      return "two of its entries overlap";
   }
   uint64_t packed = 0;
   for (const zipSpan& s : d.entries) packed = plus(packed, s.packed);
