@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <fstream>
 #include <future>
 #include <regex>
@@ -26,6 +27,7 @@
 #include "test_host.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -506,6 +508,59 @@ TEST_F(Build, TheFatalPathRemovesThePartialArchive) {
   EXPECT_EXIT(fatal(Error::make("a fault mid-download")), ::testing::ExitedWithCode(1),
               "a fault mid-download");
   EXPECT_EQ(paths::list(home.tmp), std::vector<std::string>()) << "the partial archive was left";
+  app->cancel();
+  runToEnd(20s);
+}
+
+// The temporary files of entries being unpacked in the folder.
+std::vector<std::string> partsIn(const std::string& folder) {
+  std::vector<std::string> found;
+  for (const std::string& n : paths::list(folder))
+    if (n.starts_with(".zemblo-") && n.ends_with(".part")) found.push_back(n);
+  return found;
+}
+
+// The project's archive ending with a file of 1 GiB of zeros (a megabyte packed),
+// which takes seconds to unpack.
+void serveLargeEntry(FakeHost& host, const std::string& commit) {
+  ZipEntry big = fileEntry("tq-zemblo-x/big", "");
+  big.zeros = uint64_t(1) << 30;
+  host.archive(
+      project, commit,
+      {dirEntry("tq-zemblo-x/"), fileEntry("tq-zemblo-x/setup.sh", "touch ran\n", 0755), big});
+}
+
+TEST_F(Build, CancelDuringTheUnpackingStopsItAtOnce) {
+  serveLargeEntry(host, commit);
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return !partsIn(repoDir()).empty(); }, 60s))
+      << "the large entry was never being unpacked";
+  const auto cancelled = std::chrono::steady_clock::now();
+  app->cancel();
+  runToEnd(20s);
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - cancelled).count();
+  std::printf("[   FIGURE ] the build ended %.3f s after the Cancel\n", took);
+  EXPECT_EQ(app->scr, scStart);
+  EXPECT_EQ(trailerCode(), "-2");
+  EXPECT_FALSE(paths::fileExists(repoDir() + "/big")) << "the unpacking went on to the end";
+  EXPECT_EQ(partsIn(repoDir()), std::vector<std::string>()) << "the partial file was left";
+  EXPECT_FALSE(linesHave("> sh"));
+  EXPECT_FALSE(paths::fileExists(repoDir() + "/ran"));
+}
+
+// fatal ends the process at once, with an entry still being unpacked: its
+// temporary file goes all the same (checked in a child process that dies so).
+TEST_F(Build, TheFatalPathRemovesAPartlyUnpackedFile) {
+  home.env.set("DISPLAY", std::nullopt);  // no error box to wait for
+  home.env.set("WAYLAND_DISPLAY", std::nullopt);
+  serveLargeEntry(host, commit);
+  app->build();
+  ASSERT_TRUE(waitFor([this] { return !partsIn(repoDir()).empty(); }, 60s))
+      << "the large entry was never being unpacked";
+  EXPECT_EXIT(fatal(Error::make("a fault mid-unpacking")), ::testing::ExitedWithCode(1),
+              "a fault mid-unpacking");
+  EXPECT_EQ(partsIn(repoDir()), std::vector<std::string>()) << "the partial file was left";
   app->cancel();
   runToEnd(20s);
 }

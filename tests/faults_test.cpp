@@ -174,7 +174,7 @@ TEST_F(FaultsDisk, AFullFileSystemFailsTheBuildWithTheCauseAndKeepsTheStateFile)
   EXPECT_EQ(slurp(app->stPath), encodeState(app->st));
 
   // The archive fits, what it says it holds does not: refused before anything
-  // is written, with the sizes in the reason.
+  // is written, with the sizes the check compared in the reason (the margin in).
   newCommit("unpacks-big");
   host.serve(projectPath(), zerosZip);
   app->build();
@@ -182,10 +182,11 @@ TEST_F(FaultsDisk, AFullFileSystemFailsTheBuildWithTheCauseAndKeepsTheStateFile)
   EXPECT_EQ(app->scr, scFail);
   EXPECT_TRUE(std::regex_match(
       app->reason, std::regex("The source archive of " + project +
-                              " cannot be unpacked: it needs 1\\.0 MB, more than the "
+                              " cannot be unpacked: it needs 1\\.1 MB with room to spare, "
+                              "more than the "
                               "[12][0-9]{2}\\.[0-9] kB free\\.")))
       << app->reason;
-  EXPECT_TRUE(linesHave("the archive cannot be unpacked: it needs 1.0 MB"));
+  EXPECT_TRUE(linesHave("the archive cannot be unpacked: it needs 1.1 MB with room to spare"));
   EXPECT_EQ(trailerCode(), "-1");
   EXPECT_FALSE(paths::isDir(repoDir())) << "something was written";
   EXPECT_EQ(paths::list(mnt + "/tmp"), std::vector<std::string>());

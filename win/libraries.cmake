@@ -1,6 +1,6 @@
 # The libraries of the Windows build. Cross-compiling on Linux, SDL2, cairo,
-# HarfBuzz, FreeType, libcurl, libzip and FriBidi (with what they need: pixman,
-# libpng, zlib) come from the static MinGW-w64 prefix that scripts/windows-deps builds
+# HarfBuzz, FreeType, libcurl, libzip, libdeflate and FriBidi (with what they need:
+# pixman, libpng, zlib) come from the static MinGW-w64 prefix that scripts/windows-deps builds
 # from Debian's sources (ZEMBLO_WINDOWS_PREFIX), read through its pkg-config
 # files with --static, so that each library brings the libraries it needs
 # itself; utf8proc, RE2 and GoogleTest are compiled here from Debian's sources
@@ -25,7 +25,7 @@ elseif(NOT CMAKE_HOST_WIN32)
   message(FATAL_ERROR "ZEMBLO_WINDOWS_PREFIX is not set: scripts/build-windows and "
     "scripts/test-windows set it to the prefix that scripts/windows-deps builds")
 endif()
-set(WIN_MODULES sdl2 cairo harfbuzz freetype2 libcurl libzip fribidi)
+set(WIN_MODULES sdl2 cairo harfbuzz freetype2 libcurl libzip libdeflate fribidi)
 if(CMAKE_HOST_WIN32)
   list(APPEND WIN_MODULES re2 libutf8proc)
 endif()

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -199,18 +200,58 @@ void keepEnds(std::string& s, size_t n) {
   if (tail > head) s.erase(head, tail - head);
 }
 
-std::string sizeText(uint64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + " B";
-  static const char* const units[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
-  double v = double(bytes) / 1000;
+namespace {
+
+const char* const sizeUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+
+// The unit sizeText writes the size in (an index of sizeUnits) and the value in it.
+size_t unitOf(uint64_t bytes, double& v) {
+  v = double(bytes) / 1000;
   size_t u = 0;
-  while (v >= 999.95 && u + 1 < std::size(units)) {  // 999.96 kB reads 1.0 MB, not 1000.0 kB
+  while (v >= 999.95 && u + 1 < std::size(sizeUnits)) {  // 999.96 kB reads 1.0 MB, not 1000.0 kB
     v /= 1000;
     u++;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f %s", v, units[u]);
+  return u;
+}
+
+std::string inUnit(uint64_t bytes, size_t unit, int decimals) {
+  double v = double(bytes);
+  for (size_t i = 0; i <= unit; i++) v /= 1000;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.*f %s", decimals, v, sizeUnits[unit]);
   return buf;
+}
+
+// 17179869184 as "17,179,869,184 bytes".
+std::string exactBytes(uint64_t bytes) {
+  std::string digits = std::to_string(bytes), out;
+  for (size_t i = 0; i < digits.size(); i++) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out + " bytes";
+}
+
+}  // namespace
+
+std::string sizeText(uint64_t bytes) {
+  if (bytes < 1000) return std::to_string(bytes) + " B";
+  double v = 0;
+  size_t u = unitOf(bytes, v);
+  return inUnit(bytes, u, 1);
+}
+
+std::pair<std::string, std::string> sizesText(uint64_t a, uint64_t b) {
+  std::pair<std::string, std::string> t{sizeText(a), sizeText(b)};
+  if (a == b || t.first != t.second) return t;
+  double v = 0;
+  const size_t u = unitOf(std::max(a, b), v);
+  for (int decimals = 2; decimals <= 3; decimals++) {
+    t = {inUnit(a, u, decimals), inUnit(b, u, decimals)};
+    if (t.first != t.second) return t;
+  }
+  return {exactBytes(a), exactBytes(b)};
 }
 
 }  // namespace text

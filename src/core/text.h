@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace text {
@@ -48,5 +49,8 @@ void keepEnds(std::string& s, size_t n);
 // A size in bytes in the usual decimal units, to one decimal from kB on:
 // "532 B", "14.2 MB", "21.4 GB".
 std::string sizeText(uint64_t bytes);
+// Two sizes written alike (sizeText's units) but never reading the same when
+// they differ: more decimals until they part, else both in exact bytes.
+std::pair<std::string, std::string> sizesText(uint64_t a, uint64_t b);
 
 }  // namespace text

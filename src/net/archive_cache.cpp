@@ -6,6 +6,7 @@
 #include "core/fs_path.h"
 #include "core/outfile.h"
 #include "core/paths.h"
+#include "core/temp_archives.h"
 #include "core/text.h"
 
 namespace archiveCache {
@@ -24,9 +25,15 @@ bool isRepoArchive(const std::string& name, const std::string& prefix) {
   return isRevision(name.substr(prefix.size(), hex));
 }
 
+// A copy on its way in: on the list of the program's temporary files, so that
+// every way out removes it, and removed by the next keep when a process killed
+// outright left it.
+const char* const tempPrefix = ".zemblo-";
+const char* const tempSuffix = ".part";
+
 // Copies from to a temporary name in the folder, then renames it to to.
 Error copyInto(const std::string& folder, const std::string& from, const std::string& to) {
-  Result<OutFile> tmp = OutFile::temp(folder, ".zemblo-", ".part");
+  Result<OutFile> tmp = tempArchives::createNamed(folder, tempPrefix, tempSuffix);
   if (tmp.err) return tmp.err;
   Error e = tmp.value.close();
   std::error_code ec;
@@ -37,7 +44,10 @@ Error copyInto(const std::string& folder, const std::string& from, const std::st
   }
   if (!e) e = tmp.value.setMode(0644);
   if (!e) e = paths::replaceFile(tmp.value.path(), to);
-  if (e) tmp.value.discard();
+  if (e)
+    tempArchives::discard(tmp.value);
+  else
+    tempArchives::forget(tmp.value.path());
   return e;
 }
 
@@ -57,6 +67,7 @@ std::string pathOf(const std::string& folder, const std::string& repo, const std
 void keep(const std::string& folder, const std::string& repo, const std::string& ref,
           const std::string& from) {
   if (paths::mkdirAll(folder, 0755)) return;
+  tempArchives::removeStaleNamed(folder, tempPrefix, tempSuffix, {});
   const std::string to = pathOf(folder, repo, ref);
   if (paths::replaceFile(from, to) && copyInto(folder, from, to)) return;
   const std::string prefix = prefixOf(repo);

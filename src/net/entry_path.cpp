@@ -43,3 +43,37 @@ Result<std::string> entryPath(const std::string& root, std::string_view rest,
   }
   return r;
 }
+
+namespace {
+
+// The UTF-16 units of UTF-8 text: one for every sequence, two for those of four bytes.
+size_t utf16Units(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) == 0x80) continue;
+    n += (c & 0xF8) == 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
+}  // namespace
+
+std::string nameTooLongAs(const std::string& root, std::string_view rest, bool windows) {
+  size_t start = 0;
+  for (size_t i = 0; i <= rest.size(); i++) {
+    if (i < rest.size() && rest[i] != '/' && !(windows && rest[i] == '\\')) continue;
+    if (i - start > 255) return "one of its names has a part longer than 255 bytes";
+    start = i + 1;
+  }
+  if (windows) {
+    if (utf16Units(root) + 1 + utf16Units(rest) > 32767)
+      return "one of its names makes a path longer than 32,767 characters";
+  } else if (root.size() + 1 + rest.size() > 4095) {
+    return "one of its names makes a path longer than 4,095 bytes";
+  }
+  return "";
+}
+
+std::string nameTooLong(const std::string& root, std::string_view rest) {
+  return nameTooLongAs(root, rest, paths::sep == '\\');
+}

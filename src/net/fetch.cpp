@@ -43,7 +43,7 @@ Error fetch(const std::string& repo, const std::string& ref, const std::string& 
     const std::string cached = archiveCache::pathOf(o.cache, repo, ref);
     if (usableKept(cached, repo, o)) {
       if (o.unpacking) o.unpacking();
-      unzipOutcome u = unpack(cached, dest);
+      unzipOutcome u = unpack(cached, dest, o.hooks.stop);
       if (!u.damaged) {
         if (!u.err) o.hooks.tell(format("Unpacked %s from the kept archive.", repo.c_str()));
         return unpacked(o, u);
@@ -65,7 +65,7 @@ Error fetch(const std::string& repo, const std::string& ref, const std::string& 
   o.hooks.tell(format("Downloaded %s: %s in %s", repo.c_str(), text::sizeText(a.size).c_str(),
                       elapsedText(took).c_str()));
   if (o.unpacking) o.unpacking();
-  unzipOutcome u = unpack(a.file.path(), dest);
+  unzipOutcome u = unpack(a.file.path(), dest, o.hooks.stop);
   if (!u.err && keepIt && !a.file.close()) archiveCache::keep(o.cache, repo, ref, a.file.path());
   return unpacked(o, u);
 }

@@ -1,6 +1,7 @@
 // Source archives: download a repository at a revision and unpack it.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -38,10 +39,16 @@ struct unzipOutcome {
 };
 // Unpacks the zip archive into dest, refusing entries that leave it. Every file
 // is written under a temporary name beside its target and renamed over it when
-// complete. Before anything is written the central directory must hold no
-// overlapping entries, compressed sizes within the archive's, and declared
-// sizes within 16 GiB and within the destination's free space (5% spare).
-unzipOutcome unpack(const std::string& zipPath, const std::string& dest);
+// complete, several files at a time. Before anything is written the archive
+// must read as one directory only, the same for these checks as for the zip
+// reader, and hold no overlapping entries, compressed sizes within the
+// archive's, names that the system takes (255 bytes a part, 4,095 bytes a path;
+// on Windows 32,767 characters), and declared sizes within 16 GiB and within
+// the destination's free space (5% spare; the files it replaces count as free).
+// A raised stop ends the unpacking within moments, between entries or inside
+// one; what was written stays, no temporary file does.
+unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
+                    const std::atomic<bool>* stop = nullptr);
 inline Error unzip(const std::string& zipPath, const std::string& dest) {
   return unpack(zipPath, dest).err;
 }

@@ -254,7 +254,9 @@ TEST_F(Fetch, AFullRevisionIsKeptAndUnpackedAgainWithoutARequest) {
   EXPECT_EQ(modeOf(dest + "/setup.sh"), 0755u);
   EXPECT_TRUE(rec.noted("Unpacked quarnvale/x from the kept archive."));
 
-  // Another revision takes its place: one archive per repository.
+  // Another revision takes its place: one archive per repository. The copy a
+  // killed run left half made goes too.
+  ASSERT_FALSE(paths::writeFile(cache + "/.zemblo-Old123.part", "PK", 0600));
   host.archive("quarnvale/x", rev2, project());
   ASSERT_FALSE(fetch("quarnvale/x", rev2, dest, rec.options(cache)));
   EXPECT_EQ(paths::list(cache), std::vector<std::string>{"quarnvale_x-" + rev2 + ".zip"});

@@ -1,25 +1,28 @@
-// Unpacking a source archive without its top folder, one streamed entry at a time.
+// Unpacking a source archive without its top folder: the checks of the whole
+// archive before anything is written, then the folders in the archive's order,
+// then the files, several at a time (unzip_files.cpp).
 #include <zip.h>
 
-#include <algorithm>
-#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
-#include "core/outfile.h"
+#include "core/fs_path.h"
 #include "core/paths.h"
+#include "core/temp_archives.h"
 #include "net/entry_path.h"
 #include "net/fetch.h"
+#include "net/folder_maker.h"
+#include "net/folder_walk.h"
+#include "net/unzip_files.h"
 #include "net/zip_directory.h"
 
 namespace {
 
 struct ZipCloser {
   void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileCloser {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
 // What the archive records about one entry.
@@ -56,138 +59,184 @@ EntryKind entryKind(zip_t* za, zip_uint64_t i, std::string_view name) {
   return k;
 }
 
-Error zipError(zip_error_t* e) {
-  Error r = Error::make(zip_error_strerror(e));
-  zip_error_fini(e);
-  return r;
+// The part of an entry's name below the archive's top folder; empty for the
+// top folder itself and for a name outside any folder, which are skipped.
+std::string_view restOf(std::string_view name) {
+  size_t slash = name.find('/');
+  return slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
 }
 
-const char* const tooLarge = "an entry is larger than it says";
+// Whether libzip sees exactly the entries the checks read: their number, and
+// each one's name, sizes, CRC and method in the same order.
+bool readsAlike(zip_t* za, const zipDirectory& d) {
+  const zip_int64_t n = zip_get_num_entries(za, 0);
+  if (n < 0 || uint64_t(n) != d.entries.size()) return false;
+  const zip_uint64_t needed =
+      ZIP_STAT_NAME | ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+  for (zip_uint64_t i = 0; i < zip_uint64_t(n); i++) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const zipSpan& s = d.entries[i];
+    if (zip_stat_index(za, i, ZIP_FL_ENC_RAW, &st) != 0 || (st.valid & needed) != needed ||
+        !st.name || s.name != st.name || st.size != s.size || st.comp_size != s.packed ||
+        st.crc != s.crc || st.comp_method != s.method)
+      return false;
+  }
+  return true;
+}
 
-// Copies an entry's contents to out, no more than its declared size; the reader
-// checks the entry's CRC-32 when its end is reached.
-Error copyEntry(zip_file_t* in, OutFile& out, uint64_t declared, std::span<char> buf,
-                unzipOutcome& how) {
-  for (uint64_t written = 0;;) {
-    zip_int64_t n = zip_fread(in, buf.data(), buf.size());
-    if (n < 0) {
-      how.damaged = true;
-      return Error::make(zip_file_strerror(in));
+// Why a name cannot be written under root (too long), in words; empty when all can.
+std::string namesRefusal(const std::string& root, const zipDirectory& d) {
+  for (const zipSpan& s : d.entries) {
+    std::string why = nameTooLong(root, restOf(s.name));
+    if (!why.empty()) return why;
+  }
+  return "";
+}
+
+// The target with ASCII letters in lower case: two targets alike so are written
+// one after the other (on a system that ignores case they are one file).
+std::string folded(std::string_view p) {
+  std::string f(p);
+  for (char& c : f)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return f;
+}
+
+// The bytes that replacing the archive's files gives back: the files now at
+// their targets (plain files with no other name), each counted once.
+uint64_t givenBack(zip_t* za, const zipDirectory& d, const std::string& root) {
+  namespace fs = std::filesystem;
+  std::unordered_set<std::string> seen;
+  uint64_t total = 0;
+  for (size_t i = 0; i < d.entries.size(); i++) {
+    const std::string_view rest = restOf(d.entries[i].name);
+    if (rest.empty()) continue;
+    Result<std::string> where = entryPath(root, rest, d.entries[i].name);
+    if (where.err) break;  // nothing is written past it
+    EntryKind kind = entryKind(za, i, d.entries[i].name);
+    if (kind.dir || kind.symlink || !seen.insert(folded(where.value)).second) continue;
+    std::error_code ec;
+    const fs::path p = fsPath(where.value);
+    if (!fs::is_regular_file(fs::symlink_status(p, ec)) || fs::hard_link_count(p, ec) != 1)
+      continue;
+    const uintmax_t size = fs::file_size(p, ec);
+    if (!ec) total += size;
+  }
+  return total;
+}
+
+bool raised(const std::atomic<bool>* stop) {
+  return stop && stop->load();
+}
+
+// Why the archive must not be unpacked into root, in words, or empty: the
+// checks judge exactly what libzip will hand out, and the whole of it must fit.
+std::string refusalOf(zip_t* za, const zipDirectory& d, const std::string& root) {
+  std::string why = readsAlike(za, d) ? zipRefusal(d) : moreThanOneDirectory;
+  if (why.empty()) why = namesRefusal(root, d);
+  if (why.empty()) {
+    const uint64_t size = declaredTotal(d);
+    // Unknown free space: the writes themselves say when the disk is full.
+    Result<unsigned long long> space = paths::freeSpace(root);
+    if (!space.err && withMargin(size) > space.value)
+      why = spaceRefusal(size, space.value, givenBack(za, d, root));
+  }
+  return why;
+}
+
+// The files to write, and why the list ends early (or nothing).
+struct Placed {
+  std::vector<fileJob> jobs;
+  Error err;
+};
+
+// Makes the folders in the archive's order and lists the files to write. An
+// entry that cannot be placed (a name outside the folder, a folder that cannot
+// be made, a stop) ends the list.
+Placed placeEntries(zip_t* za, const zipDirectory& d, const std::string& root,
+                    const std::atomic<bool>* stop) {
+  Placed p;
+  FolderMaker folders(root);
+  std::unordered_map<std::string, size_t> lastWith;  // a target, folded: its latest job
+  for (size_t i = 0; i < d.entries.size() && !p.err; i++) {
+    if (raised(stop)) {
+      p.err = Error::make(unpackStopped);
+      break;
     }
-    if (n == 0) return Error();
-    written += uint64_t(n);
-    if (written > declared) {
-      how.refused = tooLarge;
-      return Error::make(tooLarge);
+    const std::string& name = d.entries[i].name;
+    const std::string_view rest = restOf(name);
+    if (rest.empty()) continue;
+    Result<std::string> where = entryPath(root, rest, name);
+    if ((p.err = where.err)) break;
+    EntryKind kind = entryKind(za, i, name);
+    if (kind.symlink) continue;
+    if (kind.dir) {
+      p.err = folders.make(where.value);
+      continue;
     }
-    if (Error e = out.write(std::string_view(buf.data(), size_t(n)))) return e;
+    if ((p.err = folders.make(paths::dir(where.value)))) break;
+    fileJob job{&d.entries[i], i, std::move(where.value), 0644 | (kind.perm & 0111)};
+    auto [last, fresh] = lastWith.try_emplace(folded(job.target), p.jobs.size());
+    if (!fresh) job.after = std::exchange(last->second, p.jobs.size());
+    p.jobs.push_back(std::move(job));
   }
-}
-
-// Writes entry i of the archive to p with exactly the permission mode: under a
-// temporary name beside p, renamed over p once complete. A failure (a damaged
-// entry, a full disk) removes the temporary file and leaves p as it was.
-Error extract(zip_t* za, zip_uint64_t i, const std::string& p, unsigned mode, std::span<char> buf,
-              unzipOutcome& how) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(za, i, 0));
-  if (!in || zip_stat_index(za, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-    how.damaged = true;
-    return Error::make(zip_strerror(za));
-  }
-  Result<OutFile> out = OutFile::temp(paths::dir(p), ".zemblo-", ".part");
-  if (out.err) return out.err;
-  Error e = copyEntry(in.get(), out.value, st.size, buf, how);
-  if (!e) e = out.value.setMode(mode);
-  Error c = out.value.close();
-  if (!e) e = c;
-  if (!e) e = paths::replaceFile(out.value.path(), p);
-  if (e) out.value.discard();
-  return e;
-}
-
-// A build folder unpacked again may hold symbolic links its setup made (to the
-// game's own folder, say). Nothing is ever written through one: a link that
-// stands where the archive puts a folder or a file is removed (the link, never
-// what it points to) and the archive's entry takes its place. Checks p and every
-// folder between root and p; root itself is taken as it is. The path is built
-// up once, element by element, so a deep name costs its length.
-Error dropLinks(const std::string& root, const std::string& p) {
-  std::string step = p.substr(0, std::min(root.size(), p.size()));
-  for (size_t at = root.size() + 1; at <= p.size(); at++) {
-    size_t end = std::min(p.find(paths::sep, at), p.size());
-    step.append(p, step.size(), end - step.size());
-    if (paths::isLink(step)) return paths::removeFile(step);  // nothing lies below a removed link
-    at = end;
-  }
-  return Error();
+  return p;
 }
 
 }  // namespace
 
-unzipOutcome unpack(const std::string& zipPath, const std::string& dest) {
+unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
+                    const std::atomic<bool>* stop) {
   unzipOutcome how;
   const std::string root = paths::clean(dest);
-  // The central directory is checked before anything is written. An archive
-  // whose directory cannot be read is left to libzip, whose error says why.
-  Result<zipDirectory> d = readZipDirectory(zipPath);
-  if (!d.err) {
-    // Unknown free space: the writes themselves say when the disk is full.
-    Result<unsigned long long> space = paths::freeSpace(root);
-    how.refused = zipRefusal(d.value, space.err ? UINT64_MAX : space.value);
-    if (!how.refused.empty()) {
-      how.err = Error::make("the archive cannot be unpacked: " + how.refused);
-      return how;
-    }
-  }
+  // The central directory is read by itself as well, for the checks. An end
+  // that reads two ways is refused whatever libzip makes of it; an archive that
+  // libzip cannot open is left to libzip, whose error says why.
+  Result<zipDirectory> read = readZipDirectory(zipPath);
+  auto refuse = [&how](const std::string& why) {
+    how.refused = why;
+    how.err = Error::make("the archive cannot be unpacked: " + why);
+    return how;
+  };
+  if (!read.err && !read.value.ambiguous.empty()) return refuse(read.value.ambiguous);
   int code = 0;
   std::unique_ptr<zip_t, ZipCloser> za(zip_open(paths::longPath(zipPath).c_str(), ZIP_RDONLY, &code));
   if (!za) {
     zip_error_t e;
     zip_error_init_with_code(&e, code);
     how.damaged = true;
-    how.err = zipError(&e);
+    how.err = Error::make(zip_error_strerror(&e));
+    zip_error_fini(&e);
     return how;
   }
-  if (d.err) {
+  if (read.err) {
     how.damaged = true;
-    how.err = d.err;
+    how.err = read.err;
     return how;
   }
-  std::vector<char> buf(256 * 1024);
-  std::string madeDir;  // the last parent folder known to exist
-  const zip_int64_t n = zip_get_num_entries(za.get(), 0);
-  for (zip_int64_t i = 0; i < n; i++) {
-    const char* raw = zip_get_name(za.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-    if (!raw) {
-      how.damaged = true;
-      how.err = Error::make(zip_strerror(za.get()));
-      return how;
-    }
-    std::string_view name(raw);
-    size_t slash = name.find('/');
-    if (slash == std::string_view::npos || slash + 1 == name.size()) continue;
-    Result<std::string> where = entryPath(root, name.substr(slash + 1), name);
-    if ((how.err = where.err)) return how;
-    const std::string& target = where.value;
-    EntryKind kind = entryKind(za.get(), zip_uint64_t(i), name);
-    if (kind.symlink) continue;
-    if ((how.err = dropLinks(root, target))) return how;
-    if (kind.dir) {
-      if ((how.err = paths::mkdirAll(target, 0755))) return how;
-      continue;
-    }
-    std::string parent = paths::dir(target);
-    if (parent != madeDir) {
-      if ((how.err = paths::mkdirAll(parent, 0755))) return how;
-      madeDir = parent;
-    }
-    how.err = extract(za.get(), zip_uint64_t(i), target, 0644 | (kind.perm & 0111), buf, how);
-    if (how.err) {
-      if (how.refused == tooLarge) how.err = Error::wrap(std::string(name) + ": ", how.err);
-      return how;
-    }
+  const zipDirectory& d = read.value;
+
+  if (std::string why = refusalOf(za.get(), d, root); !why.empty()) return refuse(why);
+
+  // What an unpacking that ended half way left behind in the destination
+  // itself; the folders below lose theirs as they are walked into.
+  if (paths::isDir(root)) tempArchives::removeStaleNamed(root, partPrefix, partSuffix, {});
+  Placed placed = placeEntries(za.get(), d, root, stop);
+  za.reset();  // the workers read the archive with readers of their own
+
+  const std::vector<fileJob>& jobs = placed.jobs;
+  fileFailure failed =
+      jobs.empty() ? fileFailure() : writeFiles(zipPath, jobs, unpackWorkers(), stop);
+  if (failed.job == SIZE_MAX) {
+    how.err = placed.err;  // the files before it are written
+    return how;
+  }
+  how.damaged = failed.damaged;
+  how.err = failed.err;
+  if (failed.tooLarge) {
+    how.refused = largerThanItSays;
+    how.err = Error::wrap(jobs[failed.job].entry->name + ": ", failed.err);
   }
   return how;
 }

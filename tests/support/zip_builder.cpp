@@ -24,48 +24,6 @@ Error setMode(zip_t* za, zip_int64_t idx, unsigned type, unsigned mode) {
   return Error();
 }
 
-Error add(zip_t* za, const ZipEntry& e) {
-  if (e.dir) {
-    zip_int64_t idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
-    if (idx < 0) return archiveError(za);
-    return setMode(za, idx, S_IFDIR, e.mode);
-  }
-  zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0);
-  if (!src) return archiveError(za);
-  zip_int64_t idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
-  if (idx < 0) {
-    zip_source_free(src);
-    return archiveError(za);
-  }
-  if (e.store || e.symlink) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
-  return e.symlink ? setMode(za, idx, S_IFLNK, 0777) : setMode(za, idx, S_IFREG, e.mode);
-}
-
-zip_t* create(const std::string& path, Error& err) {
-  int code = 0;
-  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!za) {
-    zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    err = Error::make(zip_error_strerror(&e));
-    zip_error_fini(&e);
-  }
-  return za;
-}
-
-Error finish(zip_t* za, Error err) {
-  if (err) {
-    zip_discard(za);
-    return err;
-  }
-  if (zip_close(za) < 0) {
-    Error e = archiveError(za);
-    zip_discard(za);
-    return e;
-  }
-  return Error();
-}
-
 // A source that asks FillFn for its bytes.
 struct Generated {
   const FillFn* fill;
@@ -109,6 +67,70 @@ zip_int64_t generate(void* ud, void* data, zip_uint64_t len, zip_source_cmd_t cm
       zip_error_set(&g->error, ZIP_ER_OPNOTSUPP, 0);
       return -1;
   }
+}
+
+// Zero bytes, for the entries that say how many they hold.
+const FillFn zeroFill = [](size_t, uint64_t, char* buf, size_t n) { std::fill(buf, buf + n, 0); };
+
+// Adds a file whose contents come from fill (file number index) to the archive.
+zip_int64_t addGenerated(zip_t* za, const std::string& name, size_t index, uint64_t size,
+                         const FillFn& fill) {
+  auto* g = new Generated{&fill, index, size, 0, {}};
+  zip_error_init(&g->error);
+  zip_source_t* src = zip_source_function(za, generate, g);
+  if (!src) {
+    zip_error_fini(&g->error);
+    delete g;
+    return -1;
+  }
+  zip_int64_t idx = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
+  if (idx < 0) zip_source_free(src);
+  return idx;
+}
+
+Error add(zip_t* za, const ZipEntry& e) {
+  if (e.dir) {
+    zip_int64_t idx = zip_dir_add(za, e.name.c_str(), ZIP_FL_ENC_UTF_8);
+    if (idx < 0) return archiveError(za);
+    return setMode(za, idx, S_IFDIR, e.mode);
+  }
+  zip_int64_t idx = -1;
+  if (e.zeros > 0) {
+    idx = addGenerated(za, e.name, 0, e.zeros, zeroFill);
+  } else if (zip_source_t* src = zip_source_buffer(za, e.data.data(), e.data.size(), 0)) {
+    idx = zip_file_add(za, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    if (idx < 0) zip_source_free(src);
+  }
+  if (idx < 0) return archiveError(za);
+  if (e.store || e.symlink) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_STORE, 0);
+  // Zeros deflated at the fastest level: as small, many times sooner.
+  if (e.zeros > 0 && !e.store) zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, 1);
+  return e.symlink ? setMode(za, idx, S_IFLNK, 0777) : setMode(za, idx, S_IFREG, e.mode);
+}
+
+zip_t* create(const std::string& path, Error& err) {
+  int code = 0;
+  zip_t* za = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!za) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    err = Error::make(zip_error_strerror(&e));
+    zip_error_fini(&e);
+  }
+  return za;
+}
+
+Error finish(zip_t* za, Error err) {
+  if (err) {
+    zip_discard(za);
+    return err;
+  }
+  if (zip_close(za) < 0) {
+    Error e = archiveError(za);
+    zip_discard(za);
+    return e;
+  }
+  return Error();
 }
 
 }  // namespace
@@ -181,18 +203,8 @@ Error writeGeneratedZip(const std::string& path, const std::vector<GeneratedFile
   zip_t* za = create(path, err);
   if (!za) return err;
   for (size_t i = 0; i < files.size() && !err; i++) {
-    auto* g = new Generated{&fill, i, files[i].size, 0, {}};
-    zip_error_init(&g->error);
-    zip_source_t* src = zip_source_function(za, generate, g);
-    if (!src) {
-      zip_error_fini(&g->error);
-      delete g;
-      err = archiveError(za);
-      break;
-    }
-    zip_int64_t idx = zip_file_add(za, files[i].name.c_str(), src, ZIP_FL_ENC_UTF_8);
+    zip_int64_t idx = addGenerated(za, files[i].name, i, files[i].size, fill);
     if (idx < 0) {
-      zip_source_free(src);
       err = archiveError(za);
       break;
     }
@@ -215,10 +227,28 @@ uint16_t get16(const std::string& z, size_t at) {
 void put32(std::string& z, size_t at, uint32_t v) {
   for (int i = 0; i < 4; i++) z[at + size_t(i)] = char(v >> (8 * i));
 }
+void put16(std::string& z, size_t at, uint16_t v) {
+  z[at] = char(v);
+  z[at + 1] = char(v >> 8);
+}
+std::string le(uint64_t v, int n) {
+  std::string s(size_t(n), '\0');
+  for (int i = 0; i < n; i++) s[size_t(i)] = char(v >> (8 * i));
+  return s;
+}
+
+const std::string endSig("PK\x05\x06", 4);
+
+// The end record of an archive without a comment; npos when it has none or a comment.
+size_t plainEnd(const std::string& z) {
+  if (z.size() < 22) return std::string::npos;
+  size_t at = z.size() - 22;
+  return z.compare(at, 4, endSig) == 0 ? at : std::string::npos;
+}
 
 // The offset of the central directory record of the entry; npos when none.
 size_t centralRecord(const std::string& z, const std::string& name) {
-  size_t eocd = z.rfind(std::string("PK\x05\x06", 4));
+  size_t eocd = z.rfind(endSig);
   if (eocd == std::string::npos) return std::string::npos;
   size_t at = get32(z, eocd + 16);
   for (uint16_t n = get16(z, eocd + 10); n > 0; n--) {
@@ -250,5 +280,48 @@ bool pointAt(std::string& zip, const std::string& name, const std::string& other
   size_t c = centralRecord(zip, name), o = centralRecord(zip, other);
   if (c == std::string::npos || o == std::string::npos) return false;
   put32(zip, c + 42, get32(zip, o + 42));
+  return true;
+}
+
+bool addDecoyDirectory(std::string& zip, const std::string& decoy, bool inComment) {
+  const size_t end = plainEnd(zip), decoyEnd = plainEnd(decoy);
+  if (end == std::string::npos || decoyEnd == std::string::npos) return false;
+  // The decoy's records, each pointing at the entry of its name in zip.
+  std::string records = decoy.substr(get32(decoy, decoyEnd + 16), get32(decoy, decoyEnd + 12));
+  for (size_t at = 0; at + 46 <= records.size();) {
+    const size_t nameLen = get16(records, at + 28);
+    const size_t real = centralRecord(zip, records.substr(at + 46, nameLen));
+    if (real == std::string::npos) return false;
+    put32(records, at + 42, get32(zip, real + 42));
+    at += 46 + nameLen + get16(records, at + 30) + get16(records, at + 32);
+  }
+  std::string decoyEndRecord = decoy.substr(decoyEnd, 22);
+  put32(decoyEndRecord, 16, uint32_t(zip.size()));  // the records follow the real end record
+  const std::string tail = records + decoyEndRecord;
+  if (inComment) put16(zip, end + 20, uint16_t(tail.size()));
+  zip += tail;
+  return true;
+}
+
+bool addZip64End(std::string& zip, uint16_t entries) {
+  const size_t end = plainEnd(zip);
+  if (end == std::string::npos) return false;
+  const uint64_t count = get16(zip, end + 10), size = get32(zip, end + 12),
+                 offset = get32(zip, end + 16);
+  const std::string record = std::string("PK\x06\x06", 4) + le(44, 8) + le(45, 2) + le(45, 2) +
+                             le(0, 4) + le(0, 4) + le(count, 8) + le(count, 8) + le(size, 8) +
+                             le(offset, 8);
+  const std::string locator = std::string("PK\x06\x07", 4) + le(0, 4) + le(end, 8) + le(1, 4);
+  zip.insert(end, record + locator);
+  put16(zip, end + 76 + 8, entries);
+  put16(zip, end + 76 + 10, entries);
+  return true;
+}
+
+bool setComment(std::string& zip, const std::string& comment) {
+  const size_t end = plainEnd(zip);
+  if (end == std::string::npos || comment.size() > 0xFFFF) return false;
+  put16(zip, end + 20, uint16_t(comment.size()));
+  zip += comment;
   return true;
 }

@@ -17,6 +17,9 @@ struct ZipEntry {
   bool dir = false;
   bool symlink = false;
   bool store = false;  // stored rather than deflated
+  // Not 0: the file holds this many zero bytes, produced while the archive is
+  // written (data is ignored), so that a large entry never sits in memory.
+  uint64_t zeros = 0;
 };
 
 ZipEntry fileEntry(std::string name, std::string data, unsigned mode = 0644);
@@ -51,3 +54,17 @@ bool setDeclaredSize(std::string& zip, const std::string& name, uint32_t size);
 bool setPackedSize(std::string& zip, const std::string& name, uint32_t packed);
 // The entry's data made the same as that of `other`: its record points at other's header.
 bool pointAt(std::string& zip, const std::string& name, const std::string& other);
+
+// Archives whose end can be read two ways. Each works on an archive without a
+// comment and returns false when it cannot do its part.
+// A second directory after the end record: the central records of `decoy` (an
+// archive of some of the same names, harmless ones) pointing at zip's entries of
+// those names, and an end record for them, the archive's last. inComment: inside
+// the real end record's comment, which is made to reach the archive's end;
+// otherwise after the comment.
+bool addDecoyDirectory(std::string& zip, const std::string& decoy, bool inComment);
+// A zip64 end record and its locator before the end record, saying what the end
+// record says, which is then changed to say `entries` entries.
+bool addZip64End(std::string& zip, uint16_t entries);
+// The bytes as the end record's comment.
+bool setComment(std::string& zip, const std::string& comment);

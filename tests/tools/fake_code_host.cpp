@@ -1,9 +1,11 @@
 // The fake code host as a program, for tests that run the installer itself:
 //
-//   fake-code-host [--control DIR] --archive REPO REF FOLDER TOP [--archive ...]
+//   fake-code-host [--control DIR] [--big-entry NAME BYTES]
+//                  --archive REPO REF FOLDER TOP [--archive ...]
 //                  [--release REPO TAG MANIFEST ...]
 //
-// serves each FOLDER as REPO's source archive at REF (entries under TOP), and
+// serves each FOLDER as REPO's source archive at REF (entries under TOP), with
+// --big-entry also holding the file TOP/NAME of BYTES zero bytes at its end, and
 // for each --release a releases list whose newest release is TAG with the file
 // MANIFEST as that release's launcher.json, on 127.0.0.1; prints its address
 // ("http://127.0.0.1:PORT") on a line of its own and runs until SIGTERM or
@@ -24,6 +26,7 @@
 
 #include "core/paths.h"
 #include "fake_host.h"
+#include "zip_builder.h"
 
 namespace {
 
@@ -35,6 +38,8 @@ void onSignal(int) {
 
 struct Args {
   std::string control;
+  std::string bigName;
+  uint64_t bigSize = 0;
   struct Archive {
     std::string repo, ref, folder, top;
   };
@@ -50,6 +55,10 @@ bool parse(int argc, char** argv, Args& a) {
     std::string w = argv[i];
     if (w == "--control" && i + 1 < argc) {
       a.control = argv[++i];
+    } else if (w == "--big-entry" && i + 2 < argc) {
+      a.bigName = argv[i + 1];
+      a.bigSize = std::stoull(argv[i + 2]);
+      i += 2;
     } else if (w == "--archive" && i + 4 < argc) {
       a.archives.push_back({argv[i + 1], argv[i + 2], argv[i + 3], argv[i + 4]});
       i += 4;
@@ -82,7 +91,8 @@ bool applyStall(FakeHost& host, const Args& a, bool stalled) {
 int main(int argc, char** argv) {
   Args a;
   if (!parse(argc, argv, a)) {
-    std::cerr << "usage: fake-code-host [--control DIR] --archive REPO REF FOLDER TOP ... "
+    std::cerr << "usage: fake-code-host [--control DIR] [--big-entry NAME BYTES] "
+                 "--archive REPO REF FOLDER TOP ... "
                  "[--release REPO TAG MANIFEST ...]\n";
     return 2;
   }
@@ -90,7 +100,14 @@ int main(int argc, char** argv) {
   signal(SIGINT, onSignal);
   signal(SIGPIPE, SIG_IGN);
   FakeHost host;
-  for (const auto& ar : a.archives) host.archiveDir(ar.repo, ar.ref, ar.folder, ar.top);
+  for (const auto& ar : a.archives) {
+    std::vector<ZipEntry> entries = entriesOf(ar.folder, ar.top);
+    if (a.bigSize > 0) {
+      entries.push_back(fileEntry(ar.top + "/" + a.bigName, ""));
+      entries.back().zeros = a.bigSize;
+    }
+    host.archive(ar.repo, ar.ref, entries);
+  }
   for (const auto& r : a.releases) {
     auto [manifest, err] = paths::readFile(r.manifest);
     if (err) {

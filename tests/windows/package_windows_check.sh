@@ -26,7 +26,7 @@ headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" ||
   fail "zemblo-installer.exe is not a Windows GUI program"
 
-for part in cairo curl freetype harfbuzz libpng libsdl2 libzip pixman zlib utf8proc re2 \
+for part in cairo curl freetype harfbuzz libpng libsdl2 libzip libdeflate pixman zlib utf8proc re2 \
   nlohmann-json fonts-noto-core fonts-noto-mono mingw-w64 gcc-runtime; do
   text=$work/$name/licenses/$part.txt
   [ -s "$text" ] || fail "no licence text for $part"
