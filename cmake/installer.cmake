@@ -70,6 +70,9 @@ function(zemblo_installer name)
   if(WIN32)
     zemblo_windows_resources(${name} "${A_VERSION}")
     set_target_properties(${name} PROPERTIES WIN32_EXECUTABLE TRUE)
+    # windres reads the manifest the resource script names; ninja does not see it.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/win/zemblo-installer.rc PROPERTIES
+      OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/win/zemblo-installer.manifest)
     target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/win/zemblo-installer.rc)
   endif()
 endfunction()

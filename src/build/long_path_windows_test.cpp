@@ -100,6 +100,12 @@ TEST(LongPathForm, OfEveryKindOfPath) {
       {"\\\\?\\C:\\already\\long", "\\\\?\\C:\\already\\long"},
       {"\\\\.\\pipe\\x", "\\\\.\\pipe\\x"},
       {"", ""},
+      // Devices keep the plain form that names them.
+      {"NUL", "NUL"},
+      {"C:\\x\\con.txt", "C:\\x\\con.txt"},
+      {"C:\\x\\Com7", "C:\\x\\Com7"},
+      {"C:\\x\\com0", "\\\\?\\C:\\x\\com0"},
+      {"C:\\x\\nullable", "\\\\?\\C:\\x\\nullable"},
   };
   for (auto& c : cases) EXPECT_EQ(paths::longPath(c.in), c.want) << c.in;
 

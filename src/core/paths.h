@@ -48,7 +48,9 @@ bool isAbs(std::string_view p);
 // is. On Windows: absolute, with backslashes, "." and ".." resolved, in the
 // "\\?\" form ("\\?\UNC\server\share\..." for a share), which the system
 // passes on as it is (no length limit, no trimming of trailing dots or spaces).
-// A path already in that form is kept. Elsewhere: the path itself.
+// A path already in that form is kept, and so is one whose last part is a
+// device's name (NUL, CON, COM1...), which only the plain form names. Elsewhere:
+// the path itself.
 std::string longPath(const std::string& p);
 
 // The user's folders. Each is empty when the system reports none.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/held_windows.h"
 #include "core/paths.h"
@@ -92,6 +93,22 @@ struct File {
   bool ok() const { return h != INVALID_HANDLE_VALUE; }
 };
 
+// Whether the path's last part is one of the names the system keeps for its
+// devices (CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$), with or without
+// an extension, in any case.
+bool namesDevice(const std::string& s) {
+  size_t slash = s.find_last_of("\\:");
+  std::string name = s.substr(slash == std::string::npos ? 0 : slash + 1);
+  name = name.substr(0, name.find('.'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+  if (name == "CON" || name == "PRN" || name == "AUX" || name == "NUL" || name == "CONIN$" ||
+      name == "CONOUT$")
+    return true;
+  return name.size() == 4 && (name.starts_with("COM") || name.starts_with("LPT")) &&
+         name[3] >= '1' && name[3] <= '9';
+}
+
 }  // namespace
 
 std::string longPath(const std::string& p) {
@@ -99,6 +116,9 @@ std::string longPath(const std::string& p) {
   std::string s = p;
   std::replace(s.begin(), s.end(), '/', '\\');
   if (s.rfind("\\\\?\\", 0) == 0 || s.rfind("\\\\.\\", 0) == 0) return s;
+  // A device's name ("NUL", "C:\\x\\con.txt") names the device only in the plain
+  // form; in the long form it would be a file of that name.
+  if (namesDevice(s)) return p;
   if (!isAbs(s)) {
     bool plain = !(s.size() >= 2 && s[1] == ':') && s[0] != '\\';
     if (plain) {

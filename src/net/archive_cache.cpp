@@ -42,7 +42,12 @@ Error copyInto(const std::string& folder, const std::string& from, const std::st
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) e = Error::make("copy " + from + ": " + ec.message());
   }
-  if (!e) e = tmp.value.setMode(0644);
+  if (!e) {
+    // The copy is closed by now (copy_file writes it by its name): its mode is
+    // set by name too.
+    std::filesystem::permissions(fsPath(tmp.value.path()), std::filesystem::perms(0644), ec);
+    if (ec) e = Error::make("chmod " + tmp.value.path() + ": " + ec.message());
+  }
   if (!e) e = paths::replaceFile(tmp.value.path(), to);
   if (e)
     tempArchives::discard(tmp.value);

@@ -12,9 +12,10 @@
 //   probe wait FILE      waits until FILE exists (two minutes at most); exit code 1
 //                        when it never came
 //   probe hold FILE MS READY
-//                        opens FILE for reading and writing, shared for both but
-//                        not for deletion (as a virus scanner does), makes the
-//                        file READY, holds FILE for MS milliseconds and closes it
+//                        opens FILE for reading and writing, shared for reading
+//                        only (as a virus scanner does: neither for writing nor
+//                        for deletion), makes the file READY, holds FILE for MS
+//                        milliseconds and closes it
 #include <windows.h>
 // shellapi.h builds on windows.h.
 #include <shellapi.h>
@@ -75,7 +76,7 @@ int main() {
   std::wstring role = argc > 1 ? argv[1] : L"";
   if (role == L"hold" && argc > 4) {
     HANDLE h =
-        CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        CreateFileW(argv[2], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return 2;
     HANDLE ready = CreateFileW(argv[4], GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
