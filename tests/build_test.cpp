@@ -21,9 +21,11 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "fake_host.h"
+#include "net/update_check.h"
 #include "term.h"
 #include "test_env.h"
 #include "test_host.h"
+#include "test_proxy.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"
 
@@ -65,7 +67,7 @@ TEST_F(Build, AWholeBuild) {
   EXPECT_EQ(paths::dir(app->logPath), paths::join(root, "logs"));
   std::string log = buildLog();
   std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
-                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nDownloading " +
+                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nproxy: none\nDownloading " +
                      project + " (" + commit + ")\nDownloaded " + project +
                      ": SIZE in 0s\nDownloading " + assets + " (v2)\nDownloaded " + assets +
                      ": SIZE in 0s\n\n> sh setup.sh --game " + game +
@@ -102,9 +104,41 @@ TEST_F(Build, TheHeaderNamesTheCopyTheCheckFound) {
     }));
     app->build();
     runToEnd();
-    std::string head = "\nbuilding in: " + repoDir() + "\n" + c.line + "\nDownloading ";
+    std::string head = "\nbuilding in: " + repoDir() + "\nproxy: none\n" + c.line + "\nDownloading ";
     EXPECT_NE(buildLog().find(head), std::string::npos) << buildLog();
   }
+}
+
+// The whole build and the update check through a proxy on loopback, named in
+// the header without its password; one that wants a password gets a reason
+// that says so.
+TEST_F(Build, AProxyCarriesEveryRequestAndTheHeaderNamesIt) {
+  TestProxy proxy;
+  const std::string hostPort = proxy.url().substr(std::string("http://").size());
+  env.set("http_proxy", "http://me:secret@" + hostPort);
+  host.releases(project, R"([{"tag_name":"v9.0.0","html_url":"https://example.org/r"}])");
+  serveSetup("#!/bin/sh\necho fine\n");
+  app->build();
+  runToEnd();
+  EXPECT_NE(buildLog().find("\nDownloaded " + project + ": "), std::string::npos) << buildLog();
+  EXPECT_EQ(updateNotice(project, "v0.1.0").first, "v9.0.0");
+  EXPECT_EQ(proxy.plain(), host.count(projectPath()) + host.count(FakeHost::releasesPath(project)));
+  EXPECT_GE(host.count(projectPath()), 1);
+  EXPECT_EQ(host.count(FakeHost::releasesPath(project)), 1);
+  EXPECT_NE(buildLog().find("\nbuilding in: " + repoDir() + "\nproxy: http://***@" + hostPort +
+                            "\n"),
+            std::string::npos)
+      << buildLog();
+  EXPECT_EQ(buildLog().find("secret"), std::string::npos);
+
+  proxy.password();
+  serveSetup("#!/bin/sh\necho fine\n");  // no kept archive: the download is asked again
+  app->build();
+  runToEnd();
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_EQ(app->reason, "Could not download " + project +
+                             ": the proxy asks for a password, which the installer cannot give. "
+                             "Set a proxy without one, or none, and try again.");
 }
 
 TEST_F(Build, EndingsAndTheirReasons) {
