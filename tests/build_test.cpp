@@ -16,6 +16,7 @@
 
 #include "app/app.h"
 #include "build/build_log.h"
+#include "build/report.h"
 #include "build_fixture.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -139,6 +140,40 @@ TEST_F(Build, AProxyCarriesEveryRequestAndTheHeaderNamesIt) {
   EXPECT_EQ(app->reason, "Could not download " + project +
                              ": the proxy asks for a password, which the installer cannot give. "
                              "Set a proxy without one, or none, and try again.");
+}
+
+// The failure screen's report: what a tracker needs, from the build that just
+// failed, with the home as "~" and the user's name nowhere.
+TEST_F(Build, TheReportOfAFailedBuild) {
+  env.set("USER", "quillonmere");
+  serveSetup(
+      "#!/bin/sh\nfor i in $(seq 1 70); do echo \"line $i of quillonmere in $HOME\"; done\n"
+      "echo 'Setup stopped: the disk is full'\nexit 3\n");
+  app->found = "Found in your Steam library";
+  app->build();
+  runToEnd();
+  ASSERT_EQ(app->scr, scFail);
+  const std::string r = failureReport(*app);
+  const std::string home = paths::homeDir();
+  const std::string inHome = [&](std::string p) {
+    return p.rfind(home, 0) == 0 ? "~" + p.substr(home.size()) : p;
+  }(root);
+  for (const std::string& want : {
+           "zemblo installer v0.4.0, building " + project + " at " + commit + "\n",
+           std::string("\nsystem: Linux "),
+           std::string("\nreason: The disk is full\n"),
+           "\ngame folder: " + game + " (Found in your Steam library)\n",
+           "\nbuild root: " + inHome + ", ",
+           std::string(" GB free\nproxy: none\n"),
+           std::string("\nsetup command: sh setup.sh --game "),
+           "\nbuild log: " + inHome + "/logs/tq-zemblo-",
+           std::string("\nlast 60 lines of the build log:\n    line 14 of <user> in ~\n"),
+           std::string("\n    line 70 of <user> in ~\n    Setup stopped: the disk is full\n"),
+       })
+    EXPECT_NE(r.find(want), std::string::npos) << want << "\nin\n" << r;
+  EXPECT_EQ(r.find("line 13 "), std::string::npos) << r;
+  EXPECT_EQ(r.find("quillonmere"), std::string::npos) << r;
+  EXPECT_EQ(r.find(home + "/"), std::string::npos) << r;
 }
 
 TEST_F(Build, EndingsAndTheirReasons) {
