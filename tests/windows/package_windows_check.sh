@@ -32,4 +32,9 @@ for part in cairo curl freetype harfbuzz libpng libsdl2 libzip pixman zlib utf8p
   [ -s "$text" ] || fail "no licence text for $part"
   grep -qi 'copyright' "$text" || fail "licenses/$part.txt names no copyright"
 done
+readme=$work/$name/README.txt
+[ -s "$readme" ] || fail "no README.txt"
+grep -q 'portable\.txt beside' "$readme" || fail "the README does not say how to make a portable copy"
+grep -q 'zemblo-data\\config' "$readme" || fail "the README does not name zemblo-data\\config"
+[ "$(grep -c $'\r$' "$readme")" = "$(wc -l <"$readme")" ] || fail "README.txt lacks Windows line ends"
 echo "ok: $zip"
