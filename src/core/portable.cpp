@@ -1,5 +1,6 @@
 #include "core/portable.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "core/paths.h"
@@ -10,6 +11,7 @@ namespace {
 std::once_flag once;
 Layout current;
 bool given = false;
+std::atomic<bool> forbidden{false};
 
 // Whether a file can be made in dir (and is removed again).
 bool canWrite(const std::string& dir) {
@@ -23,8 +25,7 @@ bool canWrite(const std::string& dir) {
 
 Layout decide(const std::string& exeDir) {
   Layout l;
-#ifndef ZEMBLO_NO_PORTABLE
-  if (exeDir.empty() || !paths::fileExists(paths::join(exeDir, "portable.txt"))) return l;
+  if (forbidden || exeDir.empty() || !paths::fileExists(paths::join(exeDir, "portable.txt"))) return l;
   const std::string data = paths::join(exeDir, "zemblo-data");
   const std::string config = paths::join(data, "config");
   if (paths::mkdirAll(config) || !canWrite(config)) {
@@ -33,10 +34,11 @@ Layout decide(const std::string& exeDir) {
   }
   l.mode = Mode::on;
   l.data = data;
-#else
-  (void)exeDir;
-#endif
   return l;
+}
+
+void forbid() {
+  forbidden = true;
 }
 
 const Layout& layout() {

@@ -2,7 +2,7 @@
 // configuration folder (state files, launcher log) is zemblo-data/config beside
 // it and the default build root zemblo-data/, so a copy on a stick or in a game
 // folder carries everything. A build with ZEMBLO_PORTABLE off (the installed
-// program of a system package) never is portable.
+// program of a system package) calls forbid() and never is portable.
 #pragma once
 
 #include <string>
@@ -21,8 +21,12 @@ struct Layout {
 };
 
 // The layout for an executable in the folder exeDir: reads portable.txt and
-// makes (and tries to write in) zemblo-data/config when it is there.
+// makes (and tries to write in) zemblo-data/config when it is there. Always
+// off once forbid() was called.
 Layout decide(const std::string& exeDir);
+// A program that never is portable (the installed program of a system package):
+// called first thing in main.
+void forbid();
 
 // The program's layout, decided once from the executable's own folder.
 const Layout& layout();

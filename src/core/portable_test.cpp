@@ -25,9 +25,6 @@ TEST(Portable, PortableTxtBesideTheProgramKeepsItsDataBesideIt) {
     if (c.marker) t.write(std::string(c.name) + "/portable.txt", "");
     if (c.dataIsAFile) t.write(std::string(c.name) + "/zemblo-data", "not a folder");
     portable::Layout l = portable::decide(dir);
-#ifdef ZEMBLO_NO_PORTABLE
-    EXPECT_EQ(l.mode, portable::Mode::off) << c.name;
-#else
     EXPECT_EQ(l.mode, c.want) << c.name;
     if (c.want == portable::Mode::on) {
       EXPECT_EQ(l.data, dir + "/zemblo-data");
@@ -35,7 +32,6 @@ TEST(Portable, PortableTxtBesideTheProgramKeepsItsDataBesideIt) {
     } else {
       EXPECT_EQ(l.data, "");
     }
-#endif
   }
   EXPECT_EQ(portable::message({portable::Mode::on, "/x"}),
             "Portable copy: everything stays beside the installer.");

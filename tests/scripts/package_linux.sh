@@ -106,4 +106,13 @@ env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/
 grep -q ' stopped: no display' "$folder/bin/zemblo-data/config/launcher.log" ||
   fail "the portable copy kept no log in bin/zemblo-data/config"
 [ ! -e "$work/home/.config/zemblo-launcher" ] || fail "the portable copy wrote to the home"
+# A build with ZEMBLO_PORTABLE off: the package's own program never is portable.
+if [ "$(cache ZEMBLO_PORTABLE)" = OFF ]; then
+  touch "$work/root/usr/bin/portable.txt"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    "$work/root/usr/bin/$name" >/dev/null 2>&1 && fail "the packaged program ran without a display"
+  [ ! -e "$work/root/usr/bin/zemblo-data" ] || fail "the packaged program took portable.txt"
+  grep -q ' stopped: no display' "$work/home/.config/zemblo-launcher/launcher.log" ||
+    fail "the packaged program kept no log in the home"
+fi
 echo "Linux package and tarball: ok ($(du -k "$deb" | cut -f1) KiB package)"
