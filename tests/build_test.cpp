@@ -162,7 +162,7 @@ TEST_F(Build, TheReportOfAFailedBuild) {
            "zemblo installer v0.4.0, building " + project + " at " + commit + "\n",
            std::string("\nsystem: Linux "),
            std::string("\nreason: The disk is full\n"),
-           "\ngame folder: " + game + " (Found in your Steam library)\n",
+           "\ngame folder: " + game + " (Found in your Steam library)\ngame files: tq.exe (found)\n",
            "\nbuild root: " + inHome + ", ",
            std::string(" GB free\nproxy: none\n"),
            std::string("\nsetup command: sh setup.sh --game "),

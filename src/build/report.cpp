@@ -9,6 +9,7 @@
 #include "core/embedded.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "find/manifest.h"
 #include "net/proxy.h"
 
 namespace {
@@ -73,6 +74,11 @@ std::string failureReport(const App& a) {
     << "system: " << systemVersion() << " (" << systemName() << "/" << archName() << ")\n"
     << "reason: " << a.reason << "\n"
     << "game folder: " << a.st.Game << (a.found.empty() ? "" : " (" + a.found + ")") << "\n";
+  // Which of the manifest's game files the folder holds.
+  r << "game files:";
+  for (const std::string& f : a.m.Game.Files)
+    r << " " << f << (hasFile(a.st.Game, f) ? " (found)" : " (missing)");
+  r << "\n";
   if (!copy.empty()) r << copy << "\n";
   r << "build root: " << a.st.Root << ", "
     << (free.err ? "free space unknown" : sizeText(free.value) + " free") << "\n"

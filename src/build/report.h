@@ -9,7 +9,8 @@
 class App;
 
 // The report of the last build of a: the installer's version and revision, the
-// system, the reason, the game folder, the build root and its free space, the
+// system, the reason, the game folder (how it was found, which game files it
+// holds, which copy the check found), the build root and its free space, the
 // proxy, the setup command as run and the last 60 lines of the build log.
 std::string failureReport(const App& a);
 
