@@ -45,7 +45,7 @@ function(zemblo_sources var)
   set(${var} ${found} PARENT_SCOPE)
 endfunction()
 
-# zemblo_installer(NAME MANIFEST file CATALOG file VERSION v COMMIT c ALL a)
+# zemblo_installer(NAME [PORTABLE|NOT_PORTABLE] MANIFEST file CATALOG file VERSION v COMMIT c ALL a)
 # makes one installer executable with its own embedded data, in the build
 # folder itself. Its identity (cmake/identity.cmake) gives its window's class
 # and, for the desktop files of cmake/desktop.cmake, the target's properties
@@ -53,7 +53,7 @@ endfunction()
 # the arguments. On Windows it is a program of the Windows subsystem (no console
 # window) carrying the application manifest, a version resource and the icon.
 function(zemblo_installer name)
-  cmake_parse_arguments(A "" "MANIFEST;CATALOG;VERSION;COMMIT;ALL" "" ${ARGN})
+  cmake_parse_arguments(A "PORTABLE;NOT_PORTABLE" "MANIFEST;CATALOG;VERSION;COMMIT;ALL" "" ${ARGN})
   zemblo_identity(MANIFEST "${A_MANIFEST}" ALL "${A_ALL}" OUT_NAME id_name OUT_ID id)
   zemblo_embed_data(${name}_data "${A_MANIFEST}" "${A_CATALOG}" "${A_VERSION}" "${A_COMMIT}"
     "${A_ALL}" "${id_name}")
@@ -62,6 +62,11 @@ function(zemblo_installer name)
     ZEMBLO_NAME "${id_name}" ZEMBLO_ID "${id}" ZEMBLO_MANIFEST "${A_MANIFEST}"
     ZEMBLO_VERSION "${A_VERSION}" ZEMBLO_ALL "${A_ALL}")
   target_link_libraries(${name} PRIVATE ${ZEMBLO_PROGRAM} ${name}_data zemblo_fonts)
+  # portable.txt beside it counts unless ZEMBLO_PORTABLE is off (PORTABLE: always,
+  # NOT_PORTABLE: never).
+  if(A_NOT_PORTABLE OR (NOT ZEMBLO_PORTABLE AND NOT A_PORTABLE))
+    target_compile_definitions(${name} PRIVATE ZEMBLO_NO_PORTABLE)
+  endif()
   if(NOT WIN32)
     # src/net/gnutls_idle_posix.cpp: kept from the library and seen by GnuTLS.
     target_link_options(${name} PRIVATE -Wl,--undefined=_gnutls_global_init_skip

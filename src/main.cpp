@@ -12,6 +12,7 @@
 #include "core/guard.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/portable.h"
 #include "core/temp_archives.h"
 #include "net/http.h"
 #include "ui/new_app.h"
@@ -48,6 +49,9 @@ int run(const Flags& flags, const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef ZEMBLO_NO_PORTABLE
+  portable::forbid();  // before anything reads the folders
+#endif
   std::vector<std::string> words = commandWords(argc, argv);
   std::string program = words.empty() ? "zemblo-installer" : words[0];
   if (!words.empty()) words.erase(words.begin());

@@ -17,14 +17,17 @@
 
 #include "app/app.h"
 #include "build/build_log.h"
+#include "build/report.h"
 #include "build_fixture.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "fake_host.h"
+#include "net/update_check.h"
 #include "term.h"
 #include "test_env.h"
 #include "test_host.h"
+#include "test_proxy.h"
 #include "ui/canvas.h"
 #include "ui/palette.h"
 #include "zip_builder.h"
@@ -67,7 +70,7 @@ TEST_F(Build, AWholeBuild) {
   EXPECT_EQ(paths::dir(app->logPath), paths::join(root, "logs"));
   std::string log = buildLog();
   std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
-                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nDownloading " +
+                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nproxy: none\nDownloading " +
                      project + " (" + commit + ")\nDownloaded " + project +
                      ": SIZE in 0s\nDownloading " + assets + " (v2)\nDownloaded " + assets +
                      ": SIZE in 0s\n\n> sh setup.sh --game " + game +
@@ -104,9 +107,75 @@ TEST_F(Build, TheHeaderNamesTheCopyTheCheckFound) {
     }));
     app->build();
     runToEnd();
-    std::string head = "\nbuilding in: " + repoDir() + "\n" + c.line + "\nDownloading ";
+    std::string head = "\nbuilding in: " + repoDir() + "\nproxy: none\n" + c.line + "\nDownloading ";
     EXPECT_NE(buildLog().find(head), std::string::npos) << buildLog();
   }
+}
+
+// The whole build and the update check through a proxy on loopback, named in
+// the header without its password; one that wants a password gets a reason
+// that says so.
+TEST_F(Build, AProxyCarriesEveryRequestAndTheHeaderNamesIt) {
+  TestProxy proxy;
+  const std::string hostPort = proxy.url().substr(std::string("http://").size());
+  env.set("http_proxy", "http://me:secret@" + hostPort);
+  host.releases(project, R"([{"tag_name":"v9.0.0","html_url":"https://example.org/r"}])");
+  serveSetup("#!/bin/sh\necho fine\n");
+  app->build();
+  runToEnd();
+  EXPECT_NE(buildLog().find("\nDownloaded " + project + ": "), std::string::npos) << buildLog();
+  EXPECT_EQ(updateNotice(project, "v0.1.0").first, "v9.0.0");
+  EXPECT_EQ(proxy.plain(), host.count(projectPath()) + host.count(FakeHost::releasesPath(project)));
+  EXPECT_GE(host.count(projectPath()), 1);
+  EXPECT_EQ(host.count(FakeHost::releasesPath(project)), 1);
+  EXPECT_NE(buildLog().find("\nbuilding in: " + repoDir() + "\nproxy: http://***@" + hostPort +
+                            "\n"),
+            std::string::npos)
+      << buildLog();
+  EXPECT_EQ(buildLog().find("secret"), std::string::npos);
+
+  proxy.password();
+  serveSetup("#!/bin/sh\necho fine\n");  // no kept archive: the download is asked again
+  app->build();
+  runToEnd();
+  EXPECT_EQ(app->scr, scFail);
+  EXPECT_EQ(app->reason, "Could not download " + project +
+                             ": the proxy asks for a password, which the installer cannot give. "
+                             "Set a proxy without one, or none, and try again.");
+}
+
+// The failure screen's report: what a tracker needs, from the build that just
+// failed, with the home as "~" and the user's name nowhere.
+TEST_F(Build, TheReportOfAFailedBuild) {
+  env.set("USER", "quillonmere");
+  serveSetup(
+      "#!/bin/sh\nfor i in $(seq 1 70); do echo \"line $i of quillonmere in $HOME\"; done\n"
+      "echo 'Setup stopped: the disk is full'\nexit 3\n");
+  app->found = "Found in your Steam library";
+  app->build();
+  runToEnd();
+  ASSERT_EQ(app->scr, scFail);
+  const std::string r = failureReport(*app);
+  const std::string home = paths::homeDir();
+  const std::string inHome = [&](std::string p) {
+    return p.rfind(home, 0) == 0 ? "~" + p.substr(home.size()) : p;
+  }(root);
+  for (const std::string& want : {
+           "zemblo installer v0.4.0, building " + project + " at " + commit + "\n",
+           std::string("\nsystem: Linux "),
+           std::string("\nreason: The disk is full\n"),
+           "\ngame folder: " + game + " (Found in your Steam library)\ngame files: tq.exe (found)\n",
+           "\nbuild root: " + inHome + ", ",
+           std::string(" GB free\nproxy: none\n"),
+           std::string("\nsetup command: sh setup.sh --game "),
+           "\nbuild log: " + inHome + "/logs/tq-zemblo-",
+           std::string("\nlast 60 lines of the build log:\n    line 14 of <user> in ~\n"),
+           std::string("\n    line 70 of <user> in ~\n    Setup stopped: the disk is full\n"),
+       })
+    EXPECT_NE(r.find(want), std::string::npos) << want << "\nin\n" << r;
+  EXPECT_EQ(r.find("line 13 "), std::string::npos) << r;
+  EXPECT_EQ(r.find("quillonmere"), std::string::npos) << r;
+  EXPECT_EQ(r.find(home + "/"), std::string::npos) << r;
 }
 
 TEST_F(Build, EndingsAndTheirReasons) {

@@ -93,3 +93,42 @@ TEST(Program, WithoutADisplayItStopsSayingSoButTakesPicturesAnyway) {
     EXPECT_TRUE(paths::fileExists(shots + "/screen-0.png"));
   }
 }
+
+// A copy with portable.txt beside it keeps its launcher log in zemblo-data/config
+// beside it, and nothing in the usual folders; when zemblo-data cannot be made
+// there, or the program was built never to be portable, the usual folders are used.
+TEST(Program, APortableCopyKeepsItsDataBesideIt) {
+  IsolatedHome h;
+  struct {
+    const char* folder;
+    bool blocked;
+    const char* program;  // a build that never is portable; null: zemblo-installer
+  } cases[] = {{"stick", false, nullptr},
+               {"blocked", true, nullptr},
+               {"system", false, "zemblo-not-portable"}};
+  for (auto& c : cases) {
+    const std::string dir = h.dir / c.folder;
+    paths::mkdirAll(dir);
+    auto exe = paths::readFile(bin(c.program ? c.program : "zemblo-installer"));
+    ASSERT_FALSE(exe.err);
+    const std::string copy = dir + "/zemblo-installer";
+    ASSERT_FALSE(paths::writeFile(copy, exe.value, 0755));
+    ASSERT_FALSE(paths::writeFile(dir + "/portable.txt", "", 0644));
+    if (c.blocked) {
+      ASSERT_FALSE(paths::writeFile(dir + "/zemblo-data", "", 0644));
+    }
+    RunResult r = runProgram({copy}, h.headless());
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("no display: "), std::string::npos) << r.output;
+    const std::string beside = slurp(dir + "/zemblo-data/config/launcher.log");
+    const std::string usual = launcherLog(h);
+    const bool portableHere = !c.program && !c.blocked;
+    if (portableHere) {
+      EXPECT_NE(beside.find(" stopped: no display: "), std::string::npos) << beside;
+      EXPECT_EQ(usual, "");
+    } else {
+      EXPECT_EQ(beside, "");
+      EXPECT_NE(usual.find(" stopped: no display: "), std::string::npos) << usual;
+    }
+  }
+}

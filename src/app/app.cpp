@@ -5,6 +5,7 @@
 
 #include "core/embedded.h"
 #include "core/paths.h"
+#include "core/portable.h"
 #include "core/text.h"
 #include "core/wake.h"
 #include "core/wildcard.h"
@@ -72,7 +73,7 @@ void App::load(manifest mf) {
   st = state{};
   if (auto c = parseAccent(m.Accent)) accent = *c;
   stPath = statePath(m.name());
-  st.Root = paths::join(paths::home(), "zemblo");
+  st.Root = portable::defaultRoot();
   readState(stPath, st);  // whatever is wrong with it, the defaults stay
   if (m.isGame(st.Game)) {
     found = "The folder you chose before";

@@ -294,6 +294,9 @@ struct App {
   Tasks kills;
   // Ends a process tree; term::Kill (tests may slow it down to watch the frame loop).
   std::function<void(int64_t)> killTree;
+  // Puts text on the system's clipboard, true when it took it; set by the window
+  // (SDL's clipboard). Without one nothing can be copied.
+  std::function<bool(const std::string&)> toClipboard;
   // The running build task's stop flag, and whether a build task is running.
   std::shared_ptr<std::atomic<bool>> buildStop;
   bool buildRunning = false;  // mu

@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "core/json_read.h"
 #include "core/paths.h"
+#include "core/portable.h"
 
 using jsonr::json;
 
@@ -99,7 +100,5 @@ Error readState(const std::string& path, state& st) {
 }
 
 std::string statePath(const std::string& repoName) {
-  std::string cfg = paths::configDir();
-  if (cfg.empty()) cfg = paths::home();
-  return paths::join(cfg, "zemblo-launcher", repoName + ".json");
+  return paths::join(portable::configFolder(paths::home()), repoName + ".json");
 }

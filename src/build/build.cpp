@@ -35,6 +35,8 @@
 #include "core/paths.h"
 #include "core/text.h"
 #include "net/fetch.h"
+#include "net/http.h"
+#include "net/proxy.h"
 #include "term.h"
 
 namespace {
@@ -49,7 +51,11 @@ const char* const emptyInput =
 const char* const stillRunning =
     "\n== a process the setup started is still running; it was left alone\n";
 
-std::string downloadReason(const std::string& repo) {
+std::string downloadReason(const std::string& repo, const Error& err) {
+  if (err.text().find(http::proxyNeedsPassword) != std::string::npos)
+    return "Could not download " + repo +
+           ": the proxy asks for a password, which the installer cannot give. Set a proxy "
+           "without one, or none, and try again.";
   return "Could not download " + repo + ". Check the internet connection and try again.";
 }
 
@@ -183,6 +189,7 @@ void App::build() {
     std::fprintf(log->get(), "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\n",
                  m.Repo.c_str(), commit.c_str(), systemName(), archName(), st.Game.c_str(),
                  repoDir().c_str());
+    std::fprintf(log->get(), "%s\n", proxy::logLine().c_str());
     // Last in the header: which copy of the game the check found.
     if (std::string copyText = copyLine(); !copyText.empty())
       std::fprintf(log->get(), "%s\n", copyText.c_str());
@@ -234,7 +241,7 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
       return {};
     }
     if (err) {
-      setReason(refused.empty() ? downloadReason(s.Repo)
+      setReason(refused.empty() ? downloadReason(s.Repo, err)
                                 : format("The source archive of %s cannot be unpacked: %s.",
                                          s.Repo.c_str(), refused.c_str()));
       return {};

@@ -8,6 +8,7 @@
 
 #include "core/console.h"
 #include "core/paths.h"
+#include "core/portable.h"
 #include "core/temp_archives.h"
 
 std::string format(const char* fmt, ...) {
@@ -110,9 +111,7 @@ std::string rfc3339(std::time_t t) {
 }
 
 std::string logPath() {
-  std::string dir = paths::configDir();
-  if (dir.empty()) dir = paths::tempDir();
-  dir = paths::join(dir, "zemblo-launcher");
+  std::string dir = portable::configFolder(paths::tempDir());
   paths::mkdirAll(dir);
   return paths::join(dir, "launcher.log");
 }

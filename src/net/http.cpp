@@ -9,6 +9,7 @@
 
 #include "core/embedded.h"
 #include "net/http_url.h"
+#include "net/proxy.h"
 
 namespace http {
 namespace {
@@ -92,9 +93,14 @@ Error requestError(const std::string& url, std::string_view why) {
 
 // Sets up one hop of the exchange. httpToo allows plain http (loopback only,
 // checked by the caller for every address).
-void setup(CURL* c, const std::string& url, bool httpToo, Exchange& x, char* errbuf) {
+void setup(CURL* c, const std::string& url, bool httpToo, const std::string& via, Exchange& x,
+           char* errbuf) {
   const char* protocols = httpToo ? "http,https" : "https";
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+  // The proxy is chosen by net/proxy.h, never by curl's own reading of the
+  // environment: "" is a direct connection, and no host list of curl's applies.
+  curl_easy_setopt(c, CURLOPT_PROXY, via.c_str());
+  curl_easy_setopt(c, CURLOPT_NOPROXY, "");
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocols);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);  // followed below, hop by hop
@@ -188,7 +194,8 @@ Error exchange(const Hop& h, const std::string& url, Response& resp) {
   x.stop = h.stop;
   x.opts = h.opts;
   char errbuf[CURL_ERROR_SIZE] = "";
-  setup(h.c, h.at, h.httpToo, x, errbuf);
+  const std::string via = proxy::forUrl(h.at);
+  setup(h.c, h.at, h.httpToo, via, x, errbuf);
   Slist headers;
   for (const std::string& line : h.opts->headers) {
     curl_slist* more = curl_slist_append(headers.get(), line.c_str());
@@ -201,6 +208,11 @@ Error exchange(const Hop& h, const std::string& url, Response& resp) {
   CURLcode rc = perform(h.c, h.stop, &h.opts->tick);
   curl_easy_setopt(h.c, CURLOPT_HTTPHEADER, nullptr);
   resp = x.resp;
+  long tunnel = 0;  // the proxy's answer to CONNECT
+  curl_easy_getinfo(h.c, CURLINFO_HTTP_CONNECTCODE, &tunnel);
+  if (!via.empty() && (tunnel == 407 || resp.code == 407))
+    return requestError(url, "the proxy " + proxy::shown(via) + " " + proxyNeedsPassword +
+                                 " (407); the installer cannot use a proxy that needs one");
   if (rc == CURLE_WRITE_ERROR && (x.skipBody || x.callerStopped)) return Error();
   if (rc == CURLE_ABORTED_BY_CALLBACK) return requestError(url, "stopped");
   if (rc == CURLE_OPERATION_TIMEDOUT && h.timeoutMs == 0 && h.opts->silenceSec > 0)
@@ -211,6 +223,8 @@ Error exchange(const Hop& h, const std::string& url, Response& resp) {
 }
 
 }  // namespace
+
+const char* const proxyNeedsPassword = "asks for a password";
 
 const Bases& bases() {
   return gBases;

@@ -1,6 +1,7 @@
 // HTTP GET on libcurl for the code host: redirects followed (only to https, or to
 // loopback http when the base is loopback), certificates verified, a User-Agent
-// naming the installer, an optional time-out over the whole exchange.
+// naming the installer, an optional time-out over the whole exchange, through
+// the proxy net/proxy.h chooses for each address.
 #pragma once
 
 #include <atomic>
@@ -24,6 +25,10 @@ struct Bases {
 Error loadBases();          // from the environment; call once at start
 const Bases& bases();       // the loaded bases
 void setBases(Bases b);     // tests
+
+// In the error of a request whose proxy answered 407 (a proxy that needs a
+// password, which the installer does not send).
+extern const char* const proxyNeedsPassword;
 
 struct Response {
   long code = 0;            // status code

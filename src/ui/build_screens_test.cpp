@@ -169,8 +169,12 @@ TEST_F(BuildScreens, FailureTailSkipsBlankLines) {
   for (int j = 0; j < 3; j++) EXPECT_TRUE(rowAt(232 + 16.5 * j)) << j;
   EXPECT_FALSE(rowAt(232 + 16.5 * 3));
   EXPECT_EQ(hits(),
-            (std::vector<Rect>{{36, 518, 196, 558}, {208, 518, 368, 558}, {664, 518, 864, 558}}));
+            (std::vector<Rect>{{36, 518, 196, 558},
+                               {208, 518, 368, 558},
+                               {380, 518, 540, 558},
+                               {664, 518, 864, 558}}));
   EXPECT_EQ(c.pixel(215, 525), edge);
+  EXPECT_EQ(c.pixel(387, 525), edge);
   EXPECT_EQ(c.pixel(670, 525), accentC);
 
   // Of more than 12 lines with text, the 12 most recent.
@@ -187,8 +191,38 @@ TEST_F(BuildScreens, FailureTailSkipsBlankLines) {
 TEST_F(BuildScreens, OpenTheLogIsInactiveWithoutALog) {
   a.reason = "The setup ended with exit code 2.";
   draw(scFail);
-  EXPECT_EQ(hits(), (std::vector<Rect>{{36, 518, 196, 558}, {664, 518, 864, 558}}));
+  EXPECT_EQ(hits(), (std::vector<Rect>{{36, 518, 196, 558}, {380, 518, 540, 558},
+                                        {664, 518, 864, 558}}));
   EXPECT_EQ(c.pixel(215, 525), panel);
+}
+
+TEST_F(BuildScreens, CopyReportPutsTheReportOnTheClipboard) {
+  a.reason = "The setup ended with exit code 2.";
+  std::vector<std::string> copied;
+  bool takes = true;
+  a.toClipboard = [&](const std::string& text) {
+    copied.push_back(text);
+    return takes;
+  };
+  struct {
+    bool takes;
+    const char* msg;
+  } cases[] = {{true, "Report copied."}, {false, "The report could not be copied."}};
+  for (auto& k : cases) {
+    takes = k.takes;
+    a.msg.clear();
+    draw(scFail);
+    click(460, 538);
+    EXPECT_EQ(a.msg, k.msg);
+    EXPECT_EQ(a.scr, scFail);
+  }
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_NE(copied[0].find("\nreason: The setup ended with exit code 2.\n"), std::string::npos)
+      << copied[0];
+  a.toClipboard = nullptr;  // no clipboard at all: said so, nothing breaks
+  draw(scFail);
+  click(460, 538);
+  EXPECT_EQ(a.msg, "The report could not be copied.");
 }
 
 TEST_F(BuildScreens, ALongReasonPushesThePanelDown) {
@@ -205,7 +239,7 @@ TEST_F(BuildScreens, ALongReasonPushesThePanelDown) {
   for (int i = 6; i < 16; i++) a.reason += "\nReason line.";  // the panel would end above its top
   draw(scFail);
   EXPECT_EQ(count(0, 96, 900, 580, logPanel), 0);
-  EXPECT_EQ(hits().size(), 2u);
+  EXPECT_EQ(hits().size(), 3u);
 }
 
 }  // namespace

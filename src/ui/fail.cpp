@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 #include "build/launch.h"
+#include "build/report.h"
 #include "core/text.h"
 #include "ui/canvas.h"
 
@@ -42,5 +43,9 @@ void App::drawFail(Canvas& dst) {
   button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;
   button(dst, 208, 518, 160, 40, "Open the log", false, !logPath.empty(),
          [p = logPath] { open(p); });
+  button(dst, 380, 518, 160, 40, "Copy report", false, true, [this] {
+    msg = toClipboard && toClipboard(failureReport(*this)) ? "Report copied."
+                                                           : "The report could not be copied.";
+  });
   button(dst, 664, 518, 200, 40, "Try again", true, true, [this] { build(); })->start = true;
 }

@@ -72,7 +72,8 @@ class Keys : public ::testing::Test {
 const Rect chooseFolder{674, 162, 844, 202}, change{674, 288, 844, 328},
     mainButton{634, 478, 864, 532};
 const Rect back{36, 518, 196, 558}, selectAll{208, 518, 368, 558}, buildAt{664, 510, 864, 564};
-const Rect openLog{208, 518, 368, 558}, tryAgain{664, 518, 864, 558}, cancelAt{704, 518, 864, 558};
+const Rect openLog{208, 518, 368, 558}, copyReport{380, 518, 540, 558}, tryAgain{664, 518, 864, 558},
+    cancelAt{704, 518, 864, 558};
 const Rect play1{36, 196, 456, 254}, play2{36, 268, 456, 326}, shortcuts{614, 196, 864, 238},
     openFolder{614, 250, 864, 292}, rebuild{614, 304, 864, 346};
 
@@ -160,11 +161,15 @@ TEST_F(Keys, FailureScreenStartsOnTryAgainAndEscapeGoesBack) {
   show(scFail);
   EXPECT_EQ(focused(), tryAgain);
   keys({nav::left});
+  EXPECT_EQ(focused(), copyReport);
+  keys({nav::left});
   EXPECT_EQ(focused(), back);  // "Open the log" is inactive without a log: passed over
   a.logPath = tmp / "root/logs/tq.log";
   draw();
   keys({nav::right});
   EXPECT_EQ(focused(), openLog);
+  keys({nav::right});
+  EXPECT_EQ(focused(), copyReport);
   keys({nav::back});
   EXPECT_EQ(a.scr, scStart);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/embedded.h"
+#include "core/portable.h"
 #include "ui/canvas.h"
 
 Result<std::unique_ptr<App>> newApp(bool allGames) {
@@ -38,6 +39,8 @@ Result<std::unique_ptr<App>> newApp(bool allGames) {
     }
     a->load(std::move(mf.value));
   }
+  // Shown until another message takes the line.
+  a->msg = portable::message(portable::layout());
   r.value = std::move(a);
   return r;
 }

@@ -327,7 +327,12 @@ Error runWindow(App& app, const std::string& title) {
   WindowPort port;
   if (Error err = port.open(title)) return err;
   app.host = &port;
+  // The X11 clipboard is served by the window's own event loop while it runs.
+  app.toClipboard = [](const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+  };
   runTicks(app, port);
+  app.toClipboard = nullptr;
   app.host = nullptr;
   setWaker(nullptr);
   return Error();

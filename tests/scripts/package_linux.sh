@@ -95,4 +95,24 @@ folder=$work/$(basename "$tarball" .tar.gz)
 diff "$work/files" "$work/tarred" >&2 || fail "the tarball's files differ from the package's"
 grep -qF "same shared libraries as the package" "$folder/README" || fail "README: $(cat "$folder/README")"
 grep -qF "$depends" "$folder/README" || fail "the README does not name the libraries"
+grep -qF "put an empty file named portable.txt beside bin/$name" "$folder/README" ||
+  fail "the README does not say how to make a portable copy"
+# The portable layout of the unpacked tarball: its log beside the program, none
+# in the home (a run without a display stops at once, after its log lines).
+touch "$folder/bin/portable.txt"
+mkdir -p "$work/home"
+env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  "$folder/bin/$name" >/dev/null 2>&1 && fail "the portable copy ran without a display"
+grep -q ' stopped: no display' "$folder/bin/zemblo-data/config/launcher.log" ||
+  fail "the portable copy kept no log in bin/zemblo-data/config"
+[ ! -e "$work/home/.config/zemblo-launcher" ] || fail "the portable copy wrote to the home"
+# A build with ZEMBLO_PORTABLE off: the package's own program never is portable.
+if [ "$(cache ZEMBLO_PORTABLE)" = OFF ]; then
+  touch "$work/root/usr/bin/portable.txt"
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    "$work/root/usr/bin/$name" >/dev/null 2>&1 && fail "the packaged program ran without a display"
+  [ ! -e "$work/root/usr/bin/zemblo-data" ] || fail "the packaged program took portable.txt"
+  grep -q ' stopped: no display' "$work/home/.config/zemblo-launcher/launcher.log" ||
+    fail "the packaged program kept no log in the home"
+fi
 echo "Linux package and tarball: ok ($(du -k "$deb" | cut -f1) KiB package)"

@@ -41,6 +41,10 @@ inline std::string lastNote() {
 class BuildFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A proxy of the machine running the tests plays no part; a test sets its own.
+    for (const char* v : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                          "no_proxy", "NO_PROXY"})
+      env.set(v, std::nullopt);
     http::setBases(host.bases());
     limits().backoff = std::chrono::milliseconds(10);  // retries without the wait
     auto made = newApp(false);
@@ -123,6 +127,7 @@ class BuildFixture : public ::testing::Test {
     return m[1];
   }
 
+  ScopedEnv env;
   IsolatedHome home;
   FakeHost host;
   std::unique_ptr<App> app;

@@ -8,4 +8,7 @@ zemblo_installer(zemblo-build-window
 add_executable(fake-code-host ${CMAKE_SOURCE_DIR}/tests/tools/fake_code_host.cpp)
 set_target_properties(fake-code-host PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(fake-code-host PRIVATE test_support)
-add_dependencies(unit_tests zemblo-build-window fake-code-host)
+add_executable(test-proxy ${CMAKE_SOURCE_DIR}/tests/tools/test_proxy_main.cpp)
+set_target_properties(test-proxy PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(test-proxy PRIVATE test_support)
+add_dependencies(unit_tests zemblo-build-window fake-code-host test-proxy)

@@ -8,4 +8,10 @@ zemblo_installer(zemblo-all-default
   MANIFEST "${CMAKE_SOURCE_DIR}/game/launcher.json"
   CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
   VERSION "dev" COMMIT "${ZEMBLO_COMMIT}" ALL "true")
-add_dependencies(unit_tests zemblo-installer zemblo-bad-manifest zemblo-all-default)
+# One built as the system package's program: never portable.
+zemblo_installer(zemblo-not-portable NOT_PORTABLE
+  MANIFEST "${CMAKE_SOURCE_DIR}/game/launcher.json"
+  CATALOG "${CMAKE_SOURCE_DIR}/game/catalog.json"
+  VERSION "dev" COMMIT "${ZEMBLO_COMMIT}" ALL "false")
+add_dependencies(unit_tests zemblo-installer zemblo-bad-manifest zemblo-all-default
+  zemblo-not-portable)
