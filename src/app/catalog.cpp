@@ -21,7 +21,13 @@ Result<std::vector<entry>> loadCatalog(std::string_view bytes) {
   if (!r.err && r.value.size() > maxGames)
     r.err = Error::make("the catalog holds " + std::to_string(r.value.size()) +
                         " games; it may hold at most " + std::to_string(maxGames));
-  for (size_t i = 0; i < r.value.size() && !r.err; i++)
-    r.err = titleLimit(r.value[i].Title, "[" + std::to_string(i) + "].title");
+  for (size_t i = 0; i < r.value.size() && !r.err; i++) {
+    // Appended piece by piece: GCC 12 at -O3 warns of an overlap (-Wrestrict)
+    // in operator+ of a one-character literal and a temporary.
+    std::string where = "[";
+    where += std::to_string(i);
+    where += "].title";
+    r.err = titleLimit(r.value[i].Title, where);
+  }
   return r;
 }
