@@ -14,12 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string sha(const std::string& s) {
-  Sha256 h;
-  h.add(s.data(), s.size());
-  return hexDigest(h.digest());
-}
-
 constexpr uint64_t big = 1ull << 30;  // a sparse file: fast to make, long enough to read
 
 class CopyCheck : public ::testing::Test {
@@ -29,7 +23,7 @@ class CopyCheck : public ::testing::Test {
     m.Repo = "quarnvale/tq-zemblo";
     m.Game.Name = "Test Quest";
     m.Game.Files = {"tq.exe"};
-    m.Game.Versions = {{"Steam, 1.2", {{"tq.exe", sha("steam"), std::nullopt}}, true, ""},
+    m.Game.Versions = {{"Steam, 1.2", {{"tq.exe", sha256Hex("steam"), std::nullopt}}, true, ""},
                        {"Big", {{"tq.exe", std::string(64, '0'), big}}, true, ""}};
     game = home.dir / "Test Quest";
     paths::mkdirAll(game);
@@ -78,7 +72,7 @@ TEST_F(CopyCheck, FindsTheVersionAndKeepsItsHashesInTheStateFile) {
   EXPECT_EQ(a->copyLine(), "copy: Steam, 1.2");
   std::string saved = slurp(a->stPath);
   EXPECT_NE(saved.find("\"folder\": \"" + game + "\""), std::string::npos) << saved;
-  EXPECT_NE(saved.find(sha("steam")), std::string::npos) << saved;
+  EXPECT_NE(saved.find(sha256Hex("steam")), std::string::npos) << saved;
 
   // Another folder: checked anew, and both are remembered (the newest first).
   TempDir other;
@@ -86,7 +80,7 @@ TEST_F(CopyCheck, FindsTheVersionAndKeepsItsHashesInTheStateFile) {
   a->st.Game = other.path();
   settle(*a);
   EXPECT_EQ(a->copy.result->was, copyCheck::unknown);
-  EXPECT_EQ(a->copyLine(), "copy: unknown (tq.exe " + sha("stea_") + ")");
+  EXPECT_EQ(a->copyLine(), "copy: unknown (tq.exe " + sha256Hex("stea_") + ")");
   ASSERT_EQ(a->st.Checked.size(), 2u);
   EXPECT_EQ(a->st.Checked[0].Folder, other.path());
 
@@ -115,7 +109,7 @@ TEST_F(CopyCheck, AnUnchangedFolderIsAnsweredFromTheStateFileWithoutReading) {
   fs::last_write_time(exe, t + std::chrono::seconds(3));
   auto changed = started();
   settle(*changed);
-  EXPECT_EQ(changed->copyLine(), "copy: unknown (tq.exe " + sha("XXXXX") + ")");
+  EXPECT_EQ(changed->copyLine(), "copy: unknown (tq.exe " + sha256Hex("XXXXX") + ")");
 }
 
 TEST_F(CopyCheck, LeavingTheStartScreenOrClosingStopsTheHashOfALargeFile) {

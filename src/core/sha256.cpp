@@ -10,3 +10,9 @@ std::string hexDigest(const Sha256::Digest& d) {
   }
   return s;
 }
+
+std::string sha256Hex(std::string_view data) {
+  Sha256 h;
+  h.add(data.data(), data.size());
+  return hexDigest(h.digest());
+}

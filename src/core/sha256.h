@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Sha256 {
  public:
@@ -28,3 +29,6 @@ class Sha256 {
 
 // Lower-case hexadecimal digits of the digest, 64 of them.
 std::string hexDigest(const Sha256::Digest& d);
+
+// The hexadecimal digest of the bytes.
+std::string sha256Hex(std::string_view data);

@@ -13,14 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string sha(const std::string& s) {
-  Sha256 h;
-  h.add(s.data(), s.size());
-  return hexDigest(h.digest());
-}
-
 versionFile file(const std::string& path, const std::string& content, bool sized = false) {
-  versionFile f{path, sha(content), std::nullopt};
+  versionFile f{path, sha256Hex(content), std::nullopt};
   if (sized) f.Size = content.size();
   return f;
 }
@@ -56,11 +50,11 @@ TEST(KnownCopy, WhichVersionAFolderHolds) {
        copyCheck::known, 1, "", ""},
       {"the demo", {{"demo.exe", "demo"}}, copyCheck::known, 2, "", ""},
       {"one byte changed", {{"game.exe", "steam exE"}, {"data.pak", "pak 1"}}, copyCheck::unknown,
-       -1, "game.exe", sha("steam exE")},
+       -1, "game.exe", sha256Hex("steam exE")},
       // The right size and the wrong hash, after a file that matches: the copy
       // that comes closest is named, with the file that differs in its order.
       {"a wrong pak", {{"game.exe", "steam exe"}, {"data.pak", "pak 2"}}, copyCheck::unknown, -1,
-       "data.pak", sha("pak 2")},
+       "data.pak", sha256Hex("pak 2")},
       {"a pak missing", {{"game.exe", "steam exe"}}, copyCheck::unknown, -1, "data.pak", ""},
       // Steam's exe has another size, so GOG comes closest; its wildcard, which
       // matches nothing, is named as it is written.
@@ -83,7 +77,7 @@ TEST(KnownCopy, AFileOfNoVersionsSizeIsNeverRead) {
   tmp.write("big.dat", std::string(3 << 20, 'b'));
   tmp.write("game.exe", "gog exe!");
   std::vector<version> vs = {
-      {"Big", {versionFile{"big.dat", sha("x"), 12}, file("game.exe", "gog exe!")}, true, ""},
+      {"Big", {versionFile{"big.dat", sha256Hex("x"), 12}, file("game.exe", "gog exe!")}, true, ""},
       {"Small", {file("game.exe", "gog exe!")}, true, ""}};
   uint64_t calls = 0;
   copyCheck r = checkCopy(tmp.path(), vs, {}, {nullptr, [&](int) { calls++; }});
@@ -116,7 +110,7 @@ TEST(KnownCopy, AnUnchangedFolderIsNotReadAgainAndAChangedOneIs) {
   copyCheck changed = checkCopy(tmp.path(), known(), again.hashes);
   EXPECT_EQ(changed.was, copyCheck::unknown);
   EXPECT_EQ(changed.file, "game.exe");
-  EXPECT_EQ(changed.sha256, sha("XXXXXXXXX"));
+  EXPECT_EQ(changed.sha256, sha256Hex("XXXXXXXXX"));
 }
 
 TEST(KnownCopy, AFileRemovedWhileItIsReadCountsAsMissing) {

@@ -56,14 +56,6 @@ start_app() {
   pids+=($app)
   find_window zemblo-installer-wb-zemblo "Window Build Test ${DASH} zemblo installer dev"
 }
-# Ends the installer with SIGTERM, giving it a generous minute, and checks its exit code.
-term_app() {
-  kill -TERM "$app"
-  within 600 eval '! kill -0 "$app" 2>/dev/null' || fail "SIGTERM did not end the program"
-  local code=0
-  wait "$app" || code=$?
-  [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
-}
 fail_screen() { is_pixel 710 540 $ACCENT; }  # "Try again"
 
 # 1. Ten megabytes on one line.

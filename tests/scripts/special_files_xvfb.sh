@@ -28,14 +28,6 @@ special() {
   zero) ln -s /dev/zero "$2" ;;
   esac
 }
-# Ends the installer with SIGTERM within a generous minute; checks its exit code.
-term_app() {
-  kill -TERM "$app"
-  within 600 eval '! kill -0 "$app" 2>/dev/null' || fail "SIGTERM did not end the program"
-  local code=0
-  wait "$app" || code=$?
-  [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
-}
 # A fresh home whose state file remembers the game; sets home, conf and launcher_log.
 fresh_home() {
   rm -rf "$work/home"

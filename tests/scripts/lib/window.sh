@@ -91,6 +91,15 @@ start_app() {
   pids+=($app)
 }
 
+# Ends the installer with SIGTERM, giving it a generous minute, and checks its exit code.
+term_app() {
+  kill -TERM "$app"
+  within 600 eval '! kill -0 "$app" 2>/dev/null' || fail "SIGTERM did not end the program"
+  local code=0
+  wait "$app" || code=$?
+  [ "$code" = 0 ] || fail "exit code $code after SIGTERM"
+}
+
 # The window's title as window managers read it (_NET_WM_NAME).
 title() { xdotool getwindowname "$win"; }
 # named TITLE: whether the window is found by its whole title as ICCCM tools
