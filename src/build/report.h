@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-class App;
+struct App;
 
 // The report of the last build of a: the installer's version and revision, the
 // system, the reason, the game folder (how it was found, which game files it
