@@ -3,7 +3,17 @@
 #include <ctime>
 
 #include "core/paths.h"
+#include "core/regular_file.h"
 #include "find/manifest.h"
+
+Result<LogFile> createBuildLog(const std::string& path, bool* taken) {
+  Result<std::FILE*> f = regularFile::openStream(
+      path, taken ? regularFile::Open::createNew : regularFile::Open::update, 0666, taken);
+  Result<LogFile> r;
+  r.err = f.err;
+  if (!f.err) r.value.reset(f.value);
+  return r;
+}
 
 std::string buildLogName(const std::string& name, std::chrono::system_clock::time_point t) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);

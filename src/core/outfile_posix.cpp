@@ -23,12 +23,6 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
   return opened(fd, name);
 }
 
-Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  Result<int> fd = regularFile::open(path, regularFile::Open::write, mode);
-  if (fd.err) return {OutFile(), fd.err};
-  return opened(fd.value, path);
-}
-
 Error OutFile::write(std::string_view data) {
   while (!data.empty()) {
     ssize_t n = ::write(fd_, data.data(), data.size());

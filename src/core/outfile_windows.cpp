@@ -51,12 +51,6 @@ Result<OutFile> OutFile::temp(const std::string& folder, std::string_view prefix
   return r;
 }
 
-Result<OutFile> OutFile::create(const std::string& path, unsigned mode) {
-  Result<int> fd = regularFile::open(path, regularFile::Open::write, mode);
-  if (fd.err) return {OutFile(), fd.err};
-  return opened(fd.value, path);
-}
-
 Error OutFile::write(std::string_view data) {
   while (!data.empty()) {
     unsigned chunk = unsigned(std::min<size_t>(data.size(), 1u << 30));

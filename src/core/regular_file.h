@@ -6,6 +6,7 @@
 // FILE_TYPE_DISK). Anything else is refused as "open PATH: not a regular file".
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "core/error.h"
@@ -24,6 +25,11 @@ enum class Open {
 // runtime descriptor that owns the file's handle), blocking as usual from here
 // on. With createNew, *taken (when given) is set when the name exists already.
 Result<int> open(const std::string& path, Open how, unsigned mode = 0644, bool* taken = nullptr);
+
+// The same open as a C stream for reading and writing (update or createNew),
+// which owns the file.
+Result<std::FILE*> openStream(const std::string& path, Open how, unsigned mode = 0644,
+                              bool* taken = nullptr);
 
 // None when the path opens for reading as a regular file (it is closed again);
 // otherwise the error open gives.

@@ -60,6 +60,22 @@ Result<int> open(const std::string& path, Open how, unsigned mode, bool* taken) 
   return r;
 }
 
+Result<std::FILE*> openStream(const std::string& path, Open how, unsigned mode, bool* taken) {
+  Result<std::FILE*> r;
+  r.value = nullptr;
+  Result<int> fd = open(path, how, mode, taken);
+  if (fd.err) {
+    r.err = fd.err;
+    return r;
+  }
+  r.value = ::fdopen(fd.value, "w+");
+  if (!r.value) {
+    r.err = paths::sysError("open", path);
+    ::close(fd.value);
+  }
+  return r;
+}
+
 Error check(const std::string& path) {
   Result<int> fd = open(path, Open::read);
   if (!fd.err) ::close(fd.value);

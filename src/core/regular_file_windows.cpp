@@ -8,6 +8,9 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/held_windows.h"
 #include "core/paths.h"
 #include "core/regular_file_windows.h"
@@ -78,6 +81,22 @@ Result<int> open(const std::string& path, Open how, unsigned mode, bool* taken) 
   if (r.value < 0) {
     CloseHandle(h);
     r.err = Error::make("open " + path + ": no descriptor for the file");
+  }
+  return r;
+}
+
+Result<std::FILE*> openStream(const std::string& path, Open how, unsigned mode, bool* taken) {
+  Result<std::FILE*> r;
+  r.value = nullptr;
+  Result<int> fd = open(path, how, mode, taken);
+  if (fd.err) {
+    r.err = fd.err;
+    return r;
+  }
+  r.value = _fdopen(fd.value, "w+b");
+  if (!r.value) {
+    r.err = Error::make("open " + path + ": " + std::strerror(errno));
+    _close(fd.value);
   }
   return r;
 }

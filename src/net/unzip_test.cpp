@@ -208,6 +208,27 @@ struct Lie {
   std::string cause;
 };
 
+// Each lie told in the honest archive, written to zip, is refused for its cause
+// before anything under out changes.
+template <size_t N>
+void expectEachRefusedLeavingTheTree(const std::string& honest, const Lie (&lies)[N],
+                                     const std::string& zip, const std::string& dest,
+                                     const std::string& out) {
+  const auto before = treeOf(out);
+  for (const Lie& lie : lies) {
+    SCOPED_TRACE(lie.name);
+    std::string z = honest;
+    ASSERT_TRUE(lie.tell(z));
+    ASSERT_FALSE(paths::writeFile(zip, z, 0644));
+    unzipOutcome u = ::unpack(zip, dest);
+    EXPECT_EQ(u.refused, lie.cause);
+    ASSERT_TRUE(u.err);
+    EXPECT_EQ(u.err.text(), "the archive cannot be unpacked: " + lie.cause);
+    EXPECT_FALSE(u.damaged);
+    EXPECT_EQ(treeOf(out), before);
+  }
+}
+
 TEST_F(Unzip, ArchivesThatLieInTheirDirectoryAreRefusedBeforeAnythingIsWritten) {
   std::vector<ZipEntry> entries = {dirEntry("top/"), dirEntry("top/new/")};
   for (const char* n : {"a", "b", "c", "d", "e"})
@@ -231,19 +252,7 @@ TEST_F(Unzip, ArchivesThatLieInTheirDirectoryAreRefusedBeforeAnythingIsWritten) 
   ASSERT_FALSE(paths::mkdirAll(dest));
   ASSERT_FALSE(paths::writeFile(dest + "/a", "a as it was", 0644));
   ASSERT_FALSE(paths::writeFile(dest + "/mine", "the player's", 0644));
-  const auto before = treeOf(dir / "out");
-  for (const Lie& lie : lies) {
-    SCOPED_TRACE(lie.name);
-    std::string z = honest.value;
-    ASSERT_TRUE(lie.tell(z));
-    ASSERT_FALSE(paths::writeFile(zip, z, 0644));
-    unzipOutcome u = ::unpack(zip, dest);
-    EXPECT_EQ(u.refused, lie.cause);
-    ASSERT_TRUE(u.err);
-    EXPECT_EQ(u.err.text(), "the archive cannot be unpacked: " + lie.cause);
-    EXPECT_FALSE(u.damaged);
-    EXPECT_EQ(treeOf(dir / "out"), before);
-  }
+  expectEachRefusedLeavingTheTree(honest.value, lies, zip, dest, dir / "out");
   // The honest archive unpacks.
   ASSERT_FALSE(paths::writeFile(zip, honest.value, 0644));
   ASSERT_FALSE(unzip(zip, dest));
@@ -346,19 +355,7 @@ TEST_F(Unzip, AnArchiveWithMoreThanOneDirectoryIsRefusedBeforeAnythingIsWritten)
   };
   ASSERT_FALSE(paths::mkdirAll(dest));
   ASSERT_FALSE(paths::writeFile(dest + "/a", "a as it was", 0644));
-  const auto before = treeOf(dir / "out");
-  for (const Lie& lie : lies) {
-    SCOPED_TRACE(lie.name);
-    std::string z = honest.value;
-    ASSERT_TRUE(lie.tell(z));
-    ASSERT_FALSE(paths::writeFile(zip, z, 0644));
-    unzipOutcome u = ::unpack(zip, dest);
-    EXPECT_EQ(u.refused, lie.cause);
-    ASSERT_TRUE(u.err);
-    EXPECT_EQ(u.err.text(), "the archive cannot be unpacked: " + lie.cause);
-    EXPECT_FALSE(u.damaged);
-    EXPECT_EQ(treeOf(dir / "out"), before);
-  }
+  expectEachRefusedLeavingTheTree(honest.value, lies, zip, dest, dir / "out");
   // A comment without a signature (a code host's holds the revision) is no decoy.
   std::string z = honest.value;
   ASSERT_TRUE(setComment(z, "0123456789abcdef0123456789abcdef01234567"));

@@ -128,18 +128,20 @@ TEST_F(LongData, PlayLabelsKeepToTheirButtonsAndManyLaunchersToTheirPlace) {
   }
 }
 
+// Platform names long enough that the picker's filter row must shorten them.
+const char* const longPlatforms[] = {"Commodore Amiga 500 and 1200",
+                                     "IBM PC compatible with a VGA card",
+                                     "Atari ST and STe",
+                                     "Nintendo Entertainment System",
+                                     "Sega Mega Drive",
+                                     "ZX Spectrum 128",
+                                     "Acorn Archimedes"};
+
 TEST_F(LongData, TwoHundredGamesStayInTheWindowAndLongPlatformsInTheRow) {
   a.games.emplace();
-  const char* plats[] = {"Commodore Amiga 500 and 1200",
-                         "IBM PC compatible with a VGA card",
-                         "Atari ST and STe",
-                         "Nintendo Entertainment System",
-                         "Sega Mega Drive",
-                         "ZX Spectrum 128",
-                         "Acorn Archimedes"};
   for (int i = 0; i < 200; i++)
     a.games->push_back(
-        {"q/g" + std::to_string(i), longTitle + " " + std::to_string(i), plats[i % 7]});
+        {"q/g" + std::to_string(i), longTitle + " " + std::to_string(i), longPlatforms[i % 7]});
   a.toPicker();
   drawAway(a, host, ca);
   ASSERT_GT(a.nextHits.size(), 200u);
@@ -180,16 +182,10 @@ TEST_F(LongData, Pictures) {
   save("done-12-long");
 
   a.games.emplace();
-  const char* plats[] = {"Commodore Amiga 500 and 1200",
-                         "IBM PC compatible with a VGA card",
-                         "Atari ST and STe",
-                         "Nintendo Entertainment System",
-                         "Sega Mega Drive",
-                         "ZX Spectrum 128",
-                         "Acorn Archimedes"};
   for (int i = 0; i < 200; i++)
     a.games->push_back({"q/g" + std::to_string(i),
-                        (i % 5 ? "Game " : longTitle + " ") + std::to_string(i), plats[i % 7]});
+                        (i % 5 ? "Game " : longTitle + " ") + std::to_string(i),
+                        longPlatforms[i % 7]});
   a.toPicker();
   a.isBuilt[1] = a.isBuilt[5] = true;
   drawAway(a, host, ca);  // the picker entered: its grid at the top, then scrolled
