@@ -64,7 +64,7 @@ std::optional<Colour> parseAccent(std::string s) {
 }  // namespace
 
 void App::load(manifest mf) {
-  m = std::move(mf);
+  m = mf.textsFor(lang);
   scr = scStart;
   stopCheck();  // a check of the last game's folder means nothing for this one
   copy.folder.clear();

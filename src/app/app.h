@@ -107,6 +107,13 @@ struct entry {
   std::string Repo;      // "repo"
   std::string Title;     // "title"
   std::string Platform;  // "platform"
+  // "translations": per language tag, {"title": …}: the title in that language
+  // (initialised, so that an entry may be written as its three texts).
+  std::map<std::string, std::string> Titles{};
+
+  // The entry with the title of the language tag (langtag::pick) in place of its
+  // own, where the entry has one that is not empty.
+  entry textsFor(const std::string& tag) const;
 };
 // The most games a catalog may hold; more, or a title longer than maxTitle, is
 // refused with an error naming the limit.
@@ -177,6 +184,9 @@ struct App {
   App& operator=(const App&) = delete;
 
   // --- fields ---------------------------------------------------------------
+  // The player's language tag: load shows the manifest's texts in it
+  // (manifest::textsFor), and the catalog's titles follow it. Empty: their own.
+  std::string lang;
   manifest m;
   state st;
   std::string stPath;

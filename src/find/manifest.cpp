@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/json_read.h"
+#include "core/language_tag.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "core/wildcard.h"
@@ -62,6 +63,30 @@ void decodeChoice(Decoder& d, const json& v, choice& c, const std::string& w) {
            {d.textField("id", c.ID), d.textField("label", c.Label), d.textField("note", c.Note)});
 }
 
+void decodeTranslation(Decoder& d, const json& v, translation& t, const std::string& w) {
+  d.object(
+      v, w,
+      {d.textField("title", t.Title),
+       {"note",
+        [&](const json& x, const std::string& p) {
+          d.map(x, t.Note, p,
+                [&](const json& e, std::string& s, const std::string& q) { d.text(e, s, q); });
+        }},
+       d.textField("name", t.Name),
+       {"choices", [&](const json& x, const std::string& p) {
+          d.map(x, t.Choices, p, [&](const json& e, choiceTexts& c, const std::string& q) {
+            d.object(e, q, {d.textField("label", c.Label), d.textField("note", c.Note)});
+          });
+        }}});
+}
+
+// The first translated title beyond the limit, by its key path.
+Error translatedTitleLimit(const manifest& m) {
+  for (const auto& [tag, t] : m.Translations)
+    if (Error e = titleLimit(t.Title, "translations." + tag + ".title")) return e;
+  return Error();
+}
+
 }  // namespace
 
 Result<manifest> loadManifest(std::string_view bytes) {
@@ -97,13 +122,21 @@ Result<manifest> loadManifest(std::string_view bytes) {
                      });
              }},
             d.textField("play", m.Play),
-            {"choices", [&](const json& x, const std::string& p) {
+            {"choices",
+             [&](const json& x, const std::string& p) {
                d.list(x, m.Choices, p, [&](const json& e, choice& c, const std::string& w) {
                  decodeChoice(d, e, c, w);
                });
+             }},
+            {"translations", [&](const json& x, const std::string& p) {
+               d.map(x, m.Translations, p,
+                     [&](const json& e, translation& t, const std::string& w) {
+                       decodeTranslation(d, e, t, w);
+                     });
              }}});
   r.err = d.error();
   if (!r.err) r.err = titleLimit(m.Title, "title");
+  if (!r.err) r.err = translatedTitleLimit(m);
   if (!r.err && m.Choices.size() > maxChoices)
     r.err = Error::make("\"choices\" holds " + std::to_string(m.Choices.size()) +
                         " targets; a manifest may offer at most " + std::to_string(maxChoices));
@@ -116,6 +149,26 @@ Error titleLimit(const std::string& title, const std::string& where) {
   if (n <= maxTitle) return Error();
   return Error::make("\"" + where + "\" is " + std::to_string(n) +
                      " characters long; a title may have at most " + std::to_string(maxTitle));
+}
+
+manifest manifest::textsFor(const std::string& tag) const {
+  const translation* in = langtag::in(Translations, tag);
+  if (!in) return *this;
+  const translation& t = *in;
+  manifest m = *this;
+  auto take = [](std::string& own, const std::string& translated) {
+    if (!translated.empty()) own = translated;
+  };
+  take(m.Title, t.Title);
+  take(m.Game.Name, t.Name);
+  if (std::string note = perOS(t.Note); !note.empty()) m.Note[osKey] = note;
+  for (choice& c : m.Choices) {
+    auto it = t.Choices.find(c.ID);
+    if (it == t.Choices.end()) continue;
+    take(c.Label, it->second.Label);
+    take(c.Note, it->second.Note);
+  }
+  return m;
 }
 
 std::string manifest::name() const {

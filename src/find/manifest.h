@@ -47,6 +47,19 @@ struct version {
   std::string Note;               // "note": why it cannot
 };
 
+// The player's texts of a manifest in one language ("translations" holds them
+// per language tag). A text left out, or left empty, is the manifest's own.
+struct choiceTexts {
+  std::string Label;  // "label"
+  std::string Note;   // "note"
+};
+struct translation {
+  std::string Title;                           // "title"
+  std::map<std::string, std::string> Note;     // "note": per OS key, as the manifest's
+  std::string Name;                            // "name": the game's name
+  std::map<std::string, choiceTexts> Choices;  // "choices": per choice id
+};
+
 struct gameInfo {
   std::string Name;                   // "name"
   std::vector<std::string> Files;     // "files": game-file patterns
@@ -65,6 +78,7 @@ struct manifest {
   std::map<std::string, std::vector<std::string>> Setup;      // "setup": per OS key
   std::string Play;                                           // "play": launcher pattern
   std::vector<choice> Choices;                                // "choices"
+  std::map<std::string, translation> Translations;            // "translations": per language tag
 
   // The repository name: the last element of Repo.
   std::string name() const;
@@ -74,6 +88,11 @@ struct manifest {
   std::string filesText() const;
   // True when the folder holds every game-file pattern.
   bool isGame(const std::string& dir) const;
+  // The manifest in the language of tag: the texts of the translation that
+  // serves it (langtag::pick) in place of its own, each where it has one (the
+  // note: where the translation has one for this system, by perOS). English,
+  // and a tag that no translation serves, give the manifest as it is.
+  manifest textsFor(const std::string& tag) const;
   // Where the game is on this computer: a folder and how it was found, both
   // empty when nothing is found.
   std::pair<std::string, std::string> findGame() const;
@@ -86,8 +105,8 @@ inline constexpr size_t maxChoices = 256;
 inline constexpr size_t maxTitle = 200;
 
 // Decodes a manifest leniently; the error (if any) comes back with the record as
-// far as it could be decoded. More choices or a longer title than the limits
-// above is an error too.
+// far as it could be decoded. More choices or a longer title (a translated one
+// too) than the limits above is an error too.
 Result<manifest> loadManifest(std::string_view bytes);
 
 // The error for a title longer than maxTitle, found at `where`; none for one

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "core/embedded.h"
 #include "test_env.h"
 
 TEST(LoadManifest, DecodesLenientlyAndReportsWrongTypes) {
@@ -202,5 +204,177 @@ TEST(LoadManifest, RefusesMoreChoicesOrALongerTitleThanItsLimitsNamingThem) {
   for (const Case& c : cases) {
     auto r = loadManifest(sized(c.choices, c.title));
     EXPECT_EQ(r.err.text(), c.error) << c.choices << " choices, title " << c.title;
+  }
+}
+
+// A manifest with two choices and a "translations" value of `translations`.
+std::string translated(const std::string& translations) {
+  return R"({"title":"Lanterns","note":{"windows":"Win note","default":"Own note"},
+    "game":{"name":"Lantern game"},
+    "choices":[{"id":"host","label":"This computer","note":"Native"},
+               {"id":"web","label":"Web browser","note":"WebAssembly"}],
+    "translations":)" +
+         translations + "}";
+}
+
+TEST(LoadManifest, DecodesTranslationsLenientlyAndNamesAWrongTypeByItsPath) {
+  struct Case {
+    const char* translations;
+    const char* error;  // empty: decodes
+  } cases[] = {
+      {"null", ""},
+      {"{}", ""},
+      {R"({"de":{}})", ""},
+      {R"({"de":null})", ""},
+      {R"({"de":{"title":"T","unknown":[1],"choices":{"nosuch":{"label":"x"}}}})", ""},
+      {R"([])", "cannot read a list as an object at \"translations\""},
+      {R"("de")", "cannot read a text as an object at \"translations\""},
+      {R"({"de":"Laternen"})", "cannot read a text as an object at \"translations.de\""},
+      {R"({"de":{"title":5}})", "cannot read a number as a text at \"translations.de.title\""},
+      {R"({"de":{"name":["N"]}})", "cannot read a list as a text at \"translations.de.name\""},
+      {R"({"de":{"note":"N"}})", "cannot read a text as an object at \"translations.de.note\""},
+      {R"({"de":{"note":{"windows":true}}})",
+       "cannot read true or false as a text at \"translations.de.note.windows\""},
+      {R"({"de":{"choices":[]}})",
+       "cannot read a list as an object at \"translations.de.choices\""},
+      {R"({"de":{"choices":{"host":"Dieser"}}})",
+       "cannot read a text as an object at \"translations.de.choices.host\""},
+      {R"({"de":{"choices":{"host":{"note":1}}}})",
+       "cannot read a number as a text at \"translations.de.choices.host.note\""},
+      // Keys as written, in any letter case, name the path in its own form.
+      {R"({"ja":{"CHOICES":{"web":{"Label":{}}}}})",
+       "cannot read an object as a text at \"translations.ja.choices.web.label\""},
+  };
+  for (const Case& c : cases) {
+    auto r = loadManifest(translated(c.translations));
+    EXPECT_EQ(r.err.text(), c.error) << c.translations;
+    EXPECT_EQ(r.value.Title, "Lanterns") << c.translations;  // the rest still decodes
+  }
+
+  auto r = loadManifest(translated(R"({"de":{"Title":"Laternen","NOTE":{"default":"Notiz"},
+      "Name":"Laternenspiel","Choices":{"web":{"LABEL":"Webbrowser","Note":"Im Browser"}}},
+      "pt_BR":{"title":"Lanternas"}})"));
+  ASSERT_FALSE(r.err) << r.err.text();
+  ASSERT_EQ(r.value.Translations.size(), 2u);
+  const translation& de = r.value.Translations.at("de");
+  EXPECT_EQ(de.Title, "Laternen");
+  EXPECT_EQ(de.Note.at("default"), "Notiz");
+  EXPECT_EQ(de.Name, "Laternenspiel");
+  EXPECT_EQ(de.Choices.at("web").Label, "Webbrowser");
+  EXPECT_EQ(de.Choices.at("web").Note, "Im Browser");
+  EXPECT_EQ(r.value.Translations.at("pt_BR").Title, "Lanternas");
+  // The key itself is found without regard to letter case.
+  EXPECT_EQ(loadManifest(R"({"TRANSLATIONS":{"de":{"title":"X"}}})").value.Translations.size(), 1u);
+}
+
+TEST(LoadManifest, ATranslatedTitleHasTheTitlesLimit) {
+  std::string longTitle(201, 'x');
+  auto r = loadManifest(translated(R"({"de":{"title":")" + longTitle + R"("}})"));
+  EXPECT_EQ(r.err.text(),
+            "\"translations.de.title\" is 201 characters long; a title may have at most 200");
+  EXPECT_FALSE(loadManifest(translated(R"({"de":{"title":")" + std::string(200, 'x') + R"("}})"))
+                   .err);
+}
+
+TEST(Manifest, TextsForATagTakeEachTranslatedTextAndFallBackToTheOwn) {
+  auto loaded = loadManifest(translated(R"({
+      "de":{"title":"Laternen","name":"Laternenspiel","note":{"default":"Deutsche Notiz"},
+            "choices":{"host":{"label":"Dieser Rechner"},"web":{"note":"Im Browser"}}},
+      "ja":{"note":{"darwin":"only on a Mac"},"choices":{"host":{"label":"","note":""}}},
+      "pt_BR":{"title":"Lanternas"},
+      "zh_TW":{"title":"Traditional"}})"));
+  ASSERT_FALSE(loaded.err) << loaded.err.text();
+  const manifest& own = loaded.value;
+  const std::string ownNote = perOS(own.Note);
+  struct Case {
+    const char* tag;
+    const char *title, *name, *note, *hostLabel, *hostNote, *webLabel, *webNote;
+  } cases[] = {
+      {"de", "Laternen", "Laternenspiel", "Deutsche Notiz", "Dieser Rechner", "Native",
+       "Web browser", "Im Browser"},
+      {"de_AT", "Laternen", "Laternenspiel", "Deutsche Notiz", "Dieser Rechner", "Native",
+       "Web browser", "Im Browser"},
+      // Nothing but a note for another system, and empty texts: all the own.
+      {"ja", "Lanterns", "Lantern game", nullptr, "This computer", "Native", "Web browser",
+       "WebAssembly"},
+      {"pt_PT", "Lanternas", "Lantern game", nullptr, "This computer", "Native", "Web browser",
+       "WebAssembly"},
+      {"zh_HK", "Traditional", "Lantern game", nullptr, "This computer", "Native",
+       "Web browser", "WebAssembly"},
+      {"en", "Lanterns", "Lantern game", nullptr, "This computer", "Native", "Web browser",
+       "WebAssembly"},
+      {"fr", "Lanterns", "Lantern game", nullptr, "This computer", "Native", "Web browser",
+       "WebAssembly"},
+      {"", "Lanterns", "Lantern game", nullptr, "This computer", "Native", "Web browser",
+       "WebAssembly"},
+  };
+  for (const Case& c : cases) {
+    const manifest m = own.textsFor(c.tag);
+    EXPECT_EQ(m.Title, c.title) << c.tag;
+    EXPECT_EQ(m.Game.Name, c.name) << c.tag;
+    EXPECT_EQ(perOS(m.Note), c.note ? c.note : ownNote) << c.tag;
+    ASSERT_EQ(m.Choices.size(), 2u) << c.tag;
+    EXPECT_EQ(m.Choices[0].ID, "host");
+    EXPECT_EQ(m.Choices[0].Label, c.hostLabel) << c.tag;
+    EXPECT_EQ(m.Choices[0].Note, c.hostNote) << c.tag;
+    EXPECT_EQ(m.Choices[1].Label, c.webLabel) << c.tag;
+    EXPECT_EQ(m.Choices[1].Note, c.webNote) << c.tag;
+    EXPECT_EQ(m.Repo, own.Repo);
+  }
+}
+
+TEST(Manifest, ATranslatedNoteFollowsTheSystemAsTheOwnDoes) {
+  // The translation's entry for this system first, then its "default"; with
+  // neither, the manifest's own note for this system.
+  struct Case {
+    std::map<std::string, std::string> own, translated;
+    const char* want;
+  } cases[] = {
+      {{{osKey, "own here"}, {"default", "own"}}, {{osKey, "hier"}, {"default", "sonst"}}, "hier"},
+      {{{osKey, "own here"}, {"default", "own"}}, {{"default", "sonst"}}, "sonst"},
+      {{{osKey, "own here"}, {"default", "own"}}, {{"elsewhere", "anderswo"}}, "own here"},
+      {{{"default", "own"}}, {{"elsewhere", "anderswo"}}, "own"},
+      {{}, {{"default", "sonst"}}, "sonst"},
+      {{{"default", "own"}}, {{osKey, ""}, {"default", "sonst"}}, "own"},  // empty: the own
+  };
+  for (const Case& c : cases) {
+    manifest m;
+    m.Note = c.own;
+    m.Translations["de"].Note = c.translated;
+    EXPECT_EQ(perOS(m.textsFor("de").Note), c.want);
+  }
+}
+
+TEST(Manifest, TheSampleCarriesGermanAndJapaneseTexts) {
+  auto r = loadManifest(embedded::manifest());
+  ASSERT_FALSE(r.err) << r.err.text();
+  const manifest& own = r.value;
+  EXPECT_EQ(own.Title, "Lanterns of Oszmar");  // the own texts stay English
+  EXPECT_EQ(own.Choices.at(0).Label, "This computer");
+  for (const char* tag : {"de", "ja"}) {
+    SCOPED_TRACE(tag);
+    ASSERT_TRUE(own.Translations.count(tag));
+    const translation& t = own.Translations.at(tag);
+    EXPECT_FALSE(t.Title.empty());
+    EXPECT_FALSE(t.Name.empty());
+    for (const char* os : {"windows", "darwin", "default"}) {
+      ASSERT_TRUE(t.Note.count(os)) << os;
+      EXPECT_NE(t.Note.at(os), own.Note.at(os)) << os;
+    }
+    // Every translated choice names one of the manifest's: a misspelt id would
+    // quietly leave the card in English.
+    for (const auto& [id, texts] : t.Choices)
+      EXPECT_TRUE(std::any_of(own.Choices.begin(), own.Choices.end(),
+                              [&](const choice& c) { return c.ID == id; }))
+          << id;
+    // Each card shows something of its language, but for a label that reads
+    // the same (a product name) on a card without a note.
+    const manifest m = own.textsFor(tag);
+    for (size_t i = 0; i < m.Choices.size(); i++) {
+      const choice &c = m.Choices[i], &was = own.Choices[i];
+      if (!was.Note.empty()) {
+        EXPECT_NE(c.Label + c.Note, was.Label + was.Note) << c.ID;
+      }
+    }
   }
 }

@@ -6,9 +6,10 @@
 #include "core/portable.h"
 #include "ui/canvas.h"
 
-Result<std::unique_ptr<App>> newApp(bool allGames) {
+Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   Result<std::unique_ptr<App>> r;
   auto a = std::make_unique<App>();
+  a->lang = lang;
   for (int i = 0; i < 3; i++) {
     auto src = makeEmbeddedFaceSource(embedded::font(i));
     if (src.err) {
@@ -29,7 +30,8 @@ Result<std::unique_ptr<App>> newApp(bool allGames) {
       r.err = Error::wrap("catalog.json: ", cat.err);
       return r;
     }
-    a->games = std::move(cat.value);
+    a->games.emplace();
+    for (const entry& e : cat.value) a->games->push_back(e.textsFor(lang));
     a->toPicker();
   } else {
     auto mf = loadManifest(embedded::manifest());

@@ -133,6 +133,22 @@ TEST_F(Pick, LoadsTheReleaseAndNamesItInTheWindowTitle) {
   EXPECT_EQ(window.title, std::string("Beta Run") + picked);
 }
 
+// A fetched manifest shows its texts in the player's language, as the
+// embedded one does; the window's title names the game in it.
+TEST_F(Pick, APickedManifestShowsItsTextsInThePlayersLanguage) {
+  a.lang = "de_CH";
+  code.releases(alpha.Repo, R"([{"tag_name":"v3","html_url":"https://x.invalid/r"}])");
+  code.manifest(alpha.Repo, "v3", R"({"title":"Alpha Quest","repo":")" + alpha.Repo + R"(",
+      "choices":[{"id":"host","label":"This computer"}],
+      "translations":{"de":{"title":"Alpha-Abenteuer","choices":{"host":{"label":"Dieser Rechner"}}}}})");
+  a.pick(alpha);
+  ASSERT_TRUE(tickUntil([&] { return a.scr == scStart; }));
+  EXPECT_EQ(a.m.Title, "Alpha-Abenteuer");
+  EXPECT_EQ(a.m.Choices.at(0).Label, "Dieser Rechner");
+  EXPECT_EQ(window.title, std::string("Alpha-Abenteuer") + picked);
+  EXPECT_EQ(a.stPath, statePath("alpha-zemblo"));
+}
+
 TEST_F(Pick, OfTwoQuickPicksTheLastAnswerWins) {
   publish(alpha, "v1.0", "#3A7BD5");
   publish(beta, "v7", "#00FF00");

@@ -177,4 +177,56 @@ TEST(LoadCatalog, RefusesMoreGamesOrALongerTitleThanItsLimitsNamingThem) {
   }
 }
 
+TEST(LoadCatalog, AnEntrysTranslatedTitles) {
+  struct Case {
+    const char* translations;
+    const char* error;  // empty: decodes
+    const char* de;     // the entry's title for de_AT
+  } cases[] = {
+      {R"({"de":{"title":"Messingmeridian"},"ja":{"title":"真鍮"}})", "", "Messingmeridian"},
+      {R"({"DE":{"Title":"Messingmeridian","platform":"ignored"}})", "", "Messingmeridian"},
+      {R"({"ja":{"title":"真鍮"}})", "", "Brass Meridian"},  // none for de: its own
+      {R"({"de":{"title":""}})", "", "Brass Meridian"},
+      {R"({"de":{}})", "", "Brass Meridian"},
+      {"null", "", "Brass Meridian"},
+      {R"([{"title":"x"}])", "cannot read a list as an object at \"[0].translations\"",
+       "Brass Meridian"},
+      {R"({"de":"Messingmeridian"})",
+       "cannot read a text as an object at \"[0].translations.de\"", "Brass Meridian"},
+      {R"({"de":{"title":7}})",
+       "cannot read a number as a text at \"[0].translations.de.title\"", "Brass Meridian"},
+  };
+  for (const Case& c : cases) {
+    auto r = loadCatalog(R"([{"repo":"q/brass","title":"Brass Meridian","platform":"DOS",
+                             "TRANSLATIONS":)" + std::string(c.translations) + "}]");
+    EXPECT_EQ(r.err.text(), c.error) << c.translations;
+    ASSERT_EQ(r.value.size(), 1u) << c.translations;
+    EXPECT_EQ(r.value[0].textsFor("de_AT").Title, c.de) << c.translations;
+    EXPECT_EQ(r.value[0].textsFor("en").Title, "Brass Meridian") << c.translations;
+    EXPECT_EQ(r.value[0].textsFor("de_AT").Repo, "q/brass");
+  }
+  auto r = loadCatalog(R"([{"title":"G"},{"title":"G","translations":{"ja":{"title":")" +
+                       std::string(201, 'x') + R"("}}}])");
+  EXPECT_EQ(r.err.text(),
+            "\"[1].translations.ja.title\" is 201 characters long; a title may have at most 200");
+}
+
+TEST(LoadCatalog, TheSampleCarriesGermanAndJapaneseTitlesForSomeGames) {
+  auto [games, err] = loadCatalog(embedded::catalog());
+  ASSERT_FALSE(err) << err.text();
+  size_t translated = 0;
+  for (const entry& e : games) {
+    if (e.Titles.empty()) continue;
+    translated++;
+    for (const char* tag : {"de", "ja"}) {
+      EXPECT_FALSE(e.textsFor(tag).Title.empty()) << e.Repo;
+      EXPECT_NE(e.textsFor(tag).Title, e.Title) << e.Repo << " " << tag;
+    }
+  }
+  EXPECT_GT(translated, 0u);
+  EXPECT_LT(translated, games.size());  // the others show the same name everywhere
+  EXPECT_EQ(games[0].Title, "Lanterns of Oszmar");
+  EXPECT_EQ(games[0].textsFor("de").Title, "Die Laternen von Oszmar");
+}
+
 }  // namespace
