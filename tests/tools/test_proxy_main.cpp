@@ -1,17 +1,19 @@
 // The loopback proxy of the tests as a program, for tests that run the
 // installer itself (under Wine among them):
 //
-//   test-proxy FILE
+//   test-proxy [--password] FILE
 //
 // prints its address ("http://127.0.0.1:PORT") on a line of its own, then
 // rewrites FILE with the first line of every request so far, one a line, as
-// they come, until SIGTERM or SIGINT.
+// they come, until SIGTERM or SIGINT. With --password it answers every request
+// 407, as a proxy that needs a password does.
 #include <signal.h>
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include "test_proxy.h"
@@ -22,19 +24,22 @@ void onSignal(int) { ending = true; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: test-proxy FILE\n";
+  const bool password = argc == 3 && std::string(argv[1]) == "--password";
+  if (argc != 2 && !password) {
+    std::cerr << "usage: test-proxy [--password] FILE\n";
     return 2;
   }
+  const char* file = argv[argc - 1];
   signal(SIGTERM, onSignal);
   signal(SIGINT, onSignal);
   TestProxy proxy;
+  if (password) proxy.password();
   std::cout << proxy.url() << std::endl;
   size_t written = size_t(-1);
   while (!ending) {
     std::vector<std::string> seen = proxy.seen();
     if (seen.size() != written) {
-      std::ofstream out(argv[1], std::ios::trunc);
+      std::ofstream out(file, std::ios::trunc);
       for (const std::string& line : seen) out << line << "\n";
       written = seen.size();
     }

@@ -81,6 +81,40 @@ build_ticked() {
   rest
 }
 
+# internet_settings FLAGS [PROXY [SCRIPT]]: the user's connection settings in
+# Internet Settings, the record that the system's proxy dialog writes: version
+# 0x46, a counter, FLAGS (1 direct, 2 a fixed proxy, 4 an automatic-configuration
+# script, 8 automatic detection), the fixed PROXY ("host:port"), an empty bypass
+# list, the SCRIPT's address and the record's tail. Removed when the test ends.
+settings_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
+internet_settings() {
+  local record
+  record=$(python3 -c 'import struct, sys
+flags, proxy, script = int(sys.argv[1]), sys.argv[2].encode(), sys.argv[3].encode()
+print((struct.pack("<IIII", 0x46, 1, flags, len(proxy)) + proxy + struct.pack("<I", 0) +
+       struct.pack("<I", len(script)) + script + bytes(32)).hex())' "$1" "${2:-}" "${3:-}")
+  timeout 60 "$wine" reg add "$settings_key" /v DefaultConnectionSettings /t REG_BINARY \
+    /d "$record" /f >/dev/null 2>&1 || fail "wine reg add failed"
+  settings_made=1
+}
+eval "settings_$(declare -f cleanup)"
+cleanup() {
+  [ -z "${settings_made:-}" ] ||
+    timeout 60 "$wine" reg delete "$settings_key" /v DefaultConnectionSettings /f >/dev/null 2>&1 ||
+    true
+  settings_cleanup
+}
+
+# start_proxy [--password]: the loopback proxy of the tests (test-proxy of the
+# Linux build), noting every request's first line in $work/proxied; sets proxy
+# ("http://127.0.0.1:PORT").
+start_proxy() {
+  "$LINUX_BUILD/test-proxy" "$@" "$work/proxied" >"$work/proxy.out" &
+  pids+=($!)
+  within 100 test -s "$work/proxy.out" || fail "the test proxy did not start"
+  proxy=$(head -1 "$work/proxy.out")
+}
+
 # Moves the pointer where no screen has a button, so none is drawn hovered.
 rest() { xdotool mousemove $((wx + 885)) $((wy + 570)); }
 

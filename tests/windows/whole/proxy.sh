@@ -1,27 +1,17 @@
 #!/bin/bash
-# A whole build under Wine through the proxy of the user's Internet Settings:
-# the connection settings record (written with wine reg add) names the loopback
-# proxy of the tests (test-proxy of the Linux build) as the fixed proxy. Every
-# request the fake code host sees came through the proxy, and the build log's
-# header names it. (The setup ends with exit code 3 at once: the download is
-# what is watched.)
+# A whole build and the update check under Wine through the proxy of the user's
+# Internet Settings: the connection settings record names the loopback proxy of
+# the tests as the fixed proxy. Every request the fake code host sees came
+# through the proxy, and the build log's header names it. (The setup ends with
+# exit code 3 at once: the download is what is watched.) Then an installer of a
+# released version, which checks for updates (zemblo-released.exe, the test
+# installer's version "dev" checks for none), asks for the releases list
+# through the same proxy and shows the notice.
 source "$(dirname "$0")/lib.sh"
 start_window_server
 serve
-
-"$LINUX_BUILD/test-proxy" "$work/proxied" >"$work/proxy.out" &
-pids+=($!)
-within 100 test -s "$work/proxy.out" || fail "the test proxy did not start"
-proxy=$(head -1 "$work/proxy.out")
-# The record: version 0x46, a counter, flags 3 (direct, and a fixed proxy), the
-# proxy, an empty bypass list and script address, and the record's tail.
-record=$(python3 -c 'import struct, sys
-p = sys.argv[1].encode()
-print((struct.pack("<IIII", 0x46, 1, 3, len(p)) + p + struct.pack("<II", 0, 0) + bytes(32)).hex())' \
-  "${proxy#http://}")
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings\Connections'
-timeout 60 "$wine" reg add "$key" /v DefaultConnectionSettings /t REG_BINARY /d "$record" /f \
-  >/dev/null 2>&1 || fail "wine reg add failed"
+start_proxy
+internet_settings 3 "${proxy#http://}"
 
 root=$work/root
 game_folder "$work/game"
@@ -39,5 +29,26 @@ proxied=$(grep -c '^GET http://127\.0\.0\.1:[0-9]*/' "$work/proxied" || true)
   fail "the host saw $asked requests, the proxy carried $proxied: $(cat "$work/proxied")"
 expect_screen failure "the failure screen"
 close_installer
-timeout 60 "$wine" reg delete "$key" /v DefaultConnectionSettings /f >/dev/null 2>&1 || true
-echo "a build through the Internet Settings' proxy under Wine: ok"
+
+kill "$host_pid" && wait "$host_pid" 2>/dev/null || true
+rm -f "$work/host.out"
+mkdir -p "$work/source"
+: >"$work/source/README"
+start_host --control "$ctl" --archive quarnvale/oszmar-zemblo v9.9.9 "$work/source" oszmar-zemblo \
+  --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
+: >"$ctl/requests"
+before=$(wc -l <"$work/proxied")
+ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
+  "$wine" "$WIN_BUILD/zemblo-released.exe" 2>>"$work/app.err" &
+app=$!
+pids+=($app)
+find_wine_window "$TITLE v0.4.0"
+expect_pixel 858 65 2A3142 "the update notice" 300
+want="GET $url/repos/quarnvale/oszmar-zemblo/releases?per_page=5 HTTP/1.1"
+checked=$(tail -n +$((before + 1)) "$work/proxied")
+[ "$checked" = "$want" ] || fail "the update check's requests through the proxy: $checked"
+grep -qx '/repos/quarnvale/oszmar-zemblo/releases\(?per_page=5\)\?' "$ctl/requests" &&
+  [ "$(wc -l <"$ctl/requests")" = 1 ] || fail "the host saw: $(cat "$ctl/requests")"
+"$wine" "$WIN_BUILD/close-window.exe" "$TITLE v0.4.0" || fail "close-window found no window"
+expect_exit 0
+echo "a build and the update check through the Internet Settings' proxy under Wine: ok"
