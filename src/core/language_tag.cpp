@@ -57,8 +57,7 @@ std::string same(const Parts& p) {
 
 std::string pick(const std::string& tag, const std::vector<std::string>& keys) {
   const Parts want = parse(tag);
-  if (want.lang.empty() || want.lang == "c" || want.lang == "posix" || want.lang == "en")
-    return "";
+  if (want.lang.empty() || want.lang == "c" || want.lang == "posix" || want.lang == "en") return "";
   for (const std::string& k : keys)
     if (same(parse(k)) == same(want)) return k;
   for (const std::string& k : keys)

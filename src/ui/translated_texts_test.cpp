@@ -81,8 +81,8 @@ TEST(TranslatedTexts, TheSamplesTranslationsFitTheirPlaces) {
       EXPECT_TRUE(fits(c.Note, 12, regular, 206)) << c.Note;
     }
     for (const char* os : {"windows", "darwin", "default"}) {
-      const std::string note = m.Translations.count(tag) ? m.Translations.at(tag).Note.at(os)
-                                                         : m.Note.at(os);
+      const std::string note =
+          m.Translations.count(tag) ? m.Translations.at(tag).Note.at(os) : m.Note.at(os);
       fits(note, 15, regular, 828);
       EXPECT_LE(a.wrap(note, 15, regular, 828).size(), 4u) << os << ": " << note;
     }
