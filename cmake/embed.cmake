@@ -100,10 +100,8 @@ function(zemblo_language_faces var)
         list(APPEND mine "${po}")
       endif()
     endforeach()
-    string(JOIN "|" mine_arg ${mine})
     set(keep_files "${CMAKE_SOURCE_DIR}/res/faces/kept.txt"
       "${CMAKE_SOURCE_DIR}/res/faces/kept-${keep}.txt")
-    string(JOIN "|" keep_arg ${keep_files})
     if(font MATCHES "CJK$")
       set(ext ttc)
       set(made otf)
@@ -113,16 +111,29 @@ function(zemblo_language_faces var)
     endif()
     foreach(style Regular Bold)
       set(face "${CMAKE_CURRENT_BINARY_DIR}/faces/${name}-${style}.${made}")
-      add_custom_command(OUTPUT "${face}"
-        COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/faces"
-        COMMAND ${CMAKE_COMMAND} "-DHB_SUBSET=${ZEMBLO_HB_SUBSET}" "-DFONT=${font}-${style}.${ext}"
-          "-DINDEX=${index}" "-DCATALOGS=${mine_arg}" "-DKEEP=${keep_arg}" "-DOUT=${face}"
-          -P "${CMAKE_SOURCE_DIR}/cmake/subset_face.cmake"
-        DEPENDS "${font}-${style}.${ext}" ${mine} ${keep_files}
-          "${CMAKE_SOURCE_DIR}/cmake/subset_face.cmake" "${CMAKE_SOURCE_DIR}/cmake/catalog_text.cmake"
-        COMMENT "Cutting ${name}-${style} down to its catalogs' characters" VERBATIM)
+      zemblo_subset_face("${face}" FONT "${font}-${style}.${ext}" INDEX ${index}
+        CATALOGS ${mine} KEEP ${keep_files})
       list(APPEND out "${face}")
     endforeach()
   endforeach()
   set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# zemblo_subset_face(OUTPUT FONT file INDEX n CATALOGS po... KEEP txt...): a
+# custom command that cuts face n of the font file down to the characters of
+# the catalogs' translations and of the KEEP files (cmake/subset_face.cmake).
+function(zemblo_subset_face output)
+  cmake_parse_arguments(A "" "FONT;INDEX" "CATALOGS;KEEP" ${ARGN})
+  string(JOIN "|" catalogs ${A_CATALOGS})
+  string(JOIN "|" keep ${A_KEEP})
+  get_filename_component(dir "${output}" DIRECTORY)
+  get_filename_component(name "${output}" NAME)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND ${CMAKE_COMMAND} "-DHB_SUBSET=${ZEMBLO_HB_SUBSET}" "-DFONT=${A_FONT}"
+      "-DINDEX=${A_INDEX}" "-DCATALOGS=${catalogs}" "-DKEEP=${keep}" "-DOUT=${output}"
+      -P "${CMAKE_SOURCE_DIR}/cmake/subset_face.cmake"
+    DEPENDS "${A_FONT}" ${A_CATALOGS} ${A_KEEP} "${CMAKE_SOURCE_DIR}/cmake/subset_face.cmake"
+      "${CMAKE_SOURCE_DIR}/cmake/catalog_text.cmake"
+    COMMENT "Cutting ${name} down to its catalogs' characters" VERBATIM)
 endfunction()
