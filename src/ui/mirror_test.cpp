@@ -5,12 +5,9 @@
 // from the right, clicks and the keys' ring following the mirrored places.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <set>
-
 #include "app/app.h"
-#include "core/paths.h"
 #include "pixels.h"
+#include "screen_scenes.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"
@@ -20,96 +17,7 @@ namespace {
 
 constexpr Colour accentC = rgb(0x3A7BD5);
 
-// One screen in one state, and the texts on it that read left to right (besides
-// the paths, which begin with "/").
-struct Scene {
-  const char* name;
-  std::function<void(App&, const std::string& tmp)> set;
-  std::set<std::string> ltr;
-};
-
-const std::vector<std::string> outputLines = {"[2/11] Copying the game", "  Already there.",
-                                              "[3/11] Reading the game"};
-
-std::string gameDir(const std::string& tmp) {
-  return paths::join(tmp, "game");
-}
-
-const Scene scenes[] = {
-    {"start, found",
-     [](App& a, const std::string& tmp) {
-       a.scr = scStart;
-       a.st.Game = gameDir(tmp);
-       a.found = "Found in your Steam library";
-     },
-     {}},
-    {"start, not found, with an update notice",
-     [](App& a, const std::string&) {
-       a.scr = scStart;
-       a.newTag = "v9.9.9";
-     },
-     {}},
-    {"progress with details",
-     [](App& a, const std::string&) {
-       a.scr = scWork;
-       a.details = true;
-       a.step = 4;
-       a.steps = 11;
-       a.stepText = "Disassembling";
-       a.lines.assign(outputLines.begin(), outputLines.end());
-     },
-     {outputLines.begin(), outputLines.end()}},
-    {"done, two launchers",
-     [](App& a, const std::string& tmp) {
-       a.scr = scDone;
-       a.launchersIn = paths::join(tmp, "root/tq-zemblo");
-       a.launchers = {paths::join(a.launchersIn, "Test Quest (zemblo).sh"),
-                      paths::join(a.launchersIn, "Test Quest Deep (zemblo).sh")};
-     },
-     {}},
-    {"failure",
-     [](App& a, const std::string&) {
-       a.scr = scFail;
-       a.reason = "the setup could not find Python.";
-       a.logPath = "x";
-       a.lines.assign(outputLines.begin(), outputLines.end());
-     },
-     {outputLines.begin(), outputLines.end()}},
-    {"choices, five",
-     [](App& a, const std::string&) {
-       a.scr = scChoose;
-       for (int i = 0; i < 5; i++)
-         a.m.Choices.push_back({"c" + std::to_string(i), "Target " + std::to_string(i),
-                                i % 2 ? "" : "A note"});
-       a.st.Picked = std::vector<std::string>{"c0", "c4"};
-     },
-     {}},
-    {"choices, forty (a scroll bar)",
-     [](App& a, const std::string&) {
-       a.scr = scChoose;
-       for (int i = 0; i < 40; i++)
-         a.m.Choices.push_back({"c" + std::to_string(i), "Target " + std::to_string(i), ""});
-     },
-     {}},
-    {"picker",
-     [](App& a, const std::string&) {
-       a.games.emplace();
-       for (int i = 0; i < 5; i++)
-         a.games->push_back({"q/g" + std::to_string(i), "Game " + std::to_string(i),
-                             i < 3 ? "Mac" : "Amiga"});
-       a.toPicker();
-       a.isBuilt = {true, false, false, true, false};
-     },
-     {}},
-    {"done in the all-games launcher (the header's button)",
-     [](App& a, const std::string& tmp) {
-       a.games.emplace();
-       a.games->push_back({"q/g", "Game", "Mac"});
-       a.scr = scDone;
-       a.launchersIn = paths::join(tmp, "root/tq-zemblo");
-     },
-     {}},
-};
+const std::vector<ScreenScene>& scenes = screenScenes();
 
 box mirrored(const box& b) {
   return box{LW - b.x1, b.y0, LW - b.x0, b.y1};
@@ -127,25 +35,15 @@ void expectNear(const box& got, const box& want, const std::string& what) {
 class Mirror : public ::testing::Test {
  protected:
   Mirror() {
-    paths::mkdirAll(gameDir(tmp.path()), 0755);
-    paths::writeFile(paths::join(gameDir(tmp.path()), "tq.exe"), "", 0644);
     for (int i = 0; i < 2; i++) {
-      App& a = side[i];
-      a.srcs = testFaceSources();
-      a.host = &host;
-      a.m.Title = "Test Quest";
-      a.m.Repo = "quarnvale/tq-zemblo";
-      a.m.Game.Name = "Test Quest";
-      a.m.Game.Files = {"tq.exe"};
-      a.st.Root = tmp / "root";
-      a.accent = accentC;
-      a.start = std::chrono::system_clock::now();
-      a.drawnLog = &log[i];
-      if (i == 1) a.setLanguage("ar", true);
+      sampleApp(side[i], host, tmp.path());
+      side[i].accent = accentC;
+      side[i].drawnLog = &log[i];
     }
+    side[1].setLanguage("ar", true);
     host.x = host.y = -100;
   }
-  void set(const Scene& s) {
+  void set(const ScreenScene& s) {
     for (App& a : side) s.set(a, tmp.path());
   }
   void draw() {
@@ -156,7 +54,7 @@ class Mirror : public ::testing::Test {
   }
   // The drawing of the mirrored side: the left-to-right one put through the
   // mirror, element by element.
-  void expectMirrored(const Scene& s) {
+  void expectMirrored(const ScreenScene& s) {
     SCOPED_TRACE(s.name);
     const std::vector<hit>& ltr = side[0].nextHits;
     const std::vector<hit>& rtl = side[1].nextHits;
@@ -195,7 +93,7 @@ class Mirror : public ::testing::Test {
 };
 
 TEST_F(Mirror, EveryScreenIsDrawnMirrored) {
-  for (const Scene& s : scenes) {
+  for (const ScreenScene& s : scenes) {
     set(s);
     draw();
     expectMirrored(s);
@@ -267,7 +165,7 @@ TEST_F(Mirror, ClicksFollowTheMirroredPlaces) {
 // The ring reads a mirrored screen from the right: the same items in the same
 // order as their left-to-right places.
 TEST_F(Mirror, TheKeysRingGoesFromTheRight) {
-  for (const Scene& s : {scenes[4], scenes[5], scenes[7]}) {
+  for (const ScreenScene& s : {scenes[4], scenes[5], scenes[8]}) {
     SCOPED_TRACE(s.name);
     set(s);
     std::vector<int> order[2];
