@@ -137,3 +137,20 @@ function(zemblo_subset_face output)
       "${CMAKE_SOURCE_DIR}/cmake/catalog_text.cmake"
     COMMENT "Cutting ${name} down to its catalogs' characters" VERBATIM)
 endfunction()
+
+# zemblo_fixture_faces(TARGET): faces cut down to the test catalogs' characters
+# (tests/fixtures/catalogs/), as the build cuts the languages' faces to po/'s,
+# for the test program TARGET (src/ui/language_faces_test.cpp), which finds
+# them in ZEMBLO_FIXTURE_FACES.
+function(zemblo_fixture_faces target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/fixture-faces)
+  set(catalogs ${CMAKE_SOURCE_DIR}/tests/fixtures/catalogs)
+  set(kept ${CMAKE_SOURCE_DIR}/res/faces/kept.txt)
+  zemblo_subset_face(${dir}/jp.otf FONT ${ZEMBLO_CJK_FONT_DIR}/NotoSansCJK-Regular.ttc INDEX 0
+    CATALOGS ${catalogs}/ja.po KEEP ${kept} ${CMAKE_SOURCE_DIR}/res/faces/kept-cjk.txt)
+  zemblo_subset_face(${dir}/arabic.ttf FONT ${ZEMBLO_FONT_DIR}/NotoSansArabic-Regular.ttf INDEX 0
+    CATALOGS ${catalogs}/ar.po KEEP ${kept} ${CMAKE_SOURCE_DIR}/res/faces/kept-arabic.txt)
+  add_custom_target(${target}_fixture_faces DEPENDS ${dir}/jp.otf ${dir}/arabic.ttf)
+  add_dependencies(${target} ${target}_fixture_faces)
+  target_compile_definitions(${target} PRIVATE ZEMBLO_FIXTURE_FACES="${dir}")
+endfunction()
