@@ -20,19 +20,20 @@ TEST(LanguageFaces, RegionOfATag) {
     const char* tag;
     region want;
   } cases[] = {
-      {"ja", region::jp},          {"ja_JP.UTF-8", region::jp}, {"ko", region::kr},
-      {"ko-KR", region::kr},       {"zh_CN", region::sc},       {"zh", region::sc},
-      {"zh-Hans-HK", region::sc},  {"zh_SG", region::sc},       {"zh_TW", region::tc},
-      {"zh-hk", region::tc},       {"zh_Hant", region::tc},     {"ZH_mo", region::tc},
-      {"ar", region::arabic},      {"ar_EG", region::arabic},   {"de", region::none},
-      {"", region::none},          {"jam", region::none},       {"kok", region::none},
-      {"zhx", region::none},       {"pt_BR", region::none},     {"art", region::none},
+      {"ja", region::jp},         {"ja_JP.UTF-8", region::jp}, {"ko", region::kr},
+      {"ko-KR", region::kr},      {"zh_CN", region::sc},       {"zh", region::sc},
+      {"zh-Hans-HK", region::sc}, {"zh_SG", region::sc},       {"zh_TW", region::tc},
+      {"zh-hk", region::tc},      {"zh_Hant", region::tc},     {"ZH_mo", region::tc},
+      {"ar", region::arabic},     {"ar_EG", region::arabic},   {"de", region::none},
+      {"", region::none},         {"jam", region::none},       {"kok", region::none},
+      {"zhx", region::none},      {"pt_BR", region::none},     {"art", region::none},
   };
   for (const auto& c : cases) EXPECT_EQ(regionOf(c.tag), c.want) << c.tag;
 }
 
 TEST(LanguageFaces, WhichLanguagesReadRightToLeft) {
-  for (const char* tag : {"ar", "ar_SA", "he", "fa-IR", "ur"}) EXPECT_TRUE(readsRightToLeft(tag)) << tag;
+  for (const char* tag : {"ar", "ar_SA", "he", "fa-IR", "ur"})
+    EXPECT_TRUE(readsRightToLeft(tag)) << tag;
   for (const char* tag : {"", "en", "de", "ja", "zh_TW", "art", "hex", "tr"})
     EXPECT_FALSE(readsRightToLeft(tag)) << tag;
 }
@@ -74,7 +75,8 @@ TEST(LanguageFaces, EveryRegionHasItsFacesBuiltIn) {
 TEST(LanguageFaces, SubsetHoldsTheCatalogsCharacters) {
   auto jp = makeFileFaceSource(ZEMBLO_FIXTURE_FACES "/jp.otf", 0);
   ASSERT_FALSE(jp.err) << jp.err.text();
-  for (char32_t c : std::u32string(U"キャンセル個をビルド必要なものを選んでください。「少ない」ほど速い早引用名終"))
+  for (char32_t c : std::u32string(
+           U"キャンセル個をビルド必要なものを選んでください。「少ない」ほど速い早引用名終"))
     EXPECT_TRUE(jp.value->has(c)) << std::hex << uint32_t(c);
   EXPECT_TRUE(jp.value->hasAll(U"0123456789\\\"%;[]"));
   for (char32_t c : std::u32string(U"鬱日本\u0141\u00C6abcXYZ"))  // not translated to

@@ -26,10 +26,10 @@ constexpr double cardTitleRoom = 828 - 2 * 20;
 // One text of a screen's widget as a frame drew it, and the room its box leaves.
 struct widgetText {
   std::string scene;
-  std::string kind;  // "button", "card title" or "choice"
-  std::string text;  // as drawn
+  std::string kind;   // "button", "card title" or "choice"
+  std::string text;   // as drawn
   std::string whole;  // what the screen asked for (a choice's label before fitting)
-  double width = 0;  // its advance, in logical units
+  double width = 0;   // its advance, in logical units
   double room = 0;
 };
 
@@ -81,8 +81,10 @@ void findFaults(const std::string& scene, const std::vector<drawn>& log, drawnIn
     for (const drawn& b : log) {
       if (b.is != drawn::button) continue;
       bool cross = t.x0 < b.x1 && b.x0 < t.x1 && t.y0 < b.y1 && b.y0 < t.y1;
-      bool in = b.x0 - 0.5 <= t.x0 && t.x1 <= b.x1 + 0.5 && b.y0 - 0.5 <= t.y0 && t.y1 <= b.y1 + 0.5;
-      if (cross && !in) out.faults.push_back(scene + ": " + at(t) + " runs into the button " + at(b));
+      bool in =
+          b.x0 - 0.5 <= t.x0 && t.x1 <= b.x1 + 0.5 && b.y0 - 0.5 <= t.y0 && t.y1 <= b.y1 + 0.5;
+      if (cross && !in)
+        out.faults.push_back(scene + ": " + at(t) + " runs into the button " + at(b));
     }
   }
 }
@@ -128,8 +130,8 @@ TEST(Languages, EveryWidgetsTextFitsItsBox) {
     for (const widgetText& t : d.texts) {
       EXPECT_LE(t.width, t.room) << lang << ", " << t.scene << ": the " << t.kind << " \"" << t.text
                                  << "\" is " << t.width << " wide; its box leaves " << t.room;
-      EXPECT_EQ(t.text, t.whole) << lang << ", " << t.scene << ": the " << t.kind << " \"" << t.whole
-                                 << "\" was shortened to fit " << t.room;
+      EXPECT_EQ(t.text, t.whole) << lang << ", " << t.scene << ": the " << t.kind << " \""
+                                 << t.whole << "\" was shortened to fit " << t.room;
     }
     for (const std::string& f : d.faults) ADD_FAILURE() << lang << ", " << f;
   }

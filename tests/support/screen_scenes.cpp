@@ -56,8 +56,8 @@ const std::vector<ScreenScene> scenes = {
      [](App& a, const std::string&) {
        a.scr = scChoose;
        for (int i = 0; i < 5; i++)
-         a.m.Choices.push_back({"c" + std::to_string(i), "Target " + std::to_string(i),
-                                i % 2 ? "" : "A note"});
+         a.m.Choices.push_back(
+             {"c" + std::to_string(i), "Target " + std::to_string(i), i % 2 ? "" : "A note"});
        a.st.Picked = std::vector<std::string>{"c0", "c4"};
      },
      {}},
@@ -80,8 +80,8 @@ const std::vector<ScreenScene> scenes = {
      [](App& a, const std::string&) {
        a.games.emplace();
        for (int i = 0; i < 5; i++)
-         a.games->push_back({"q/g" + std::to_string(i), "Game " + std::to_string(i),
-                             i < 3 ? "Mac" : "Amiga"});
+         a.games->push_back(
+             {"q/g" + std::to_string(i), "Game " + std::to_string(i), i < 3 ? "Mac" : "Amiga"});
        a.toPicker();
        a.isBuilt = {true, false, false, true, false};
      },
