@@ -3,7 +3,8 @@
 
 set(ZEMBLO_FONT_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "where the Noto faces are")
 
-# zemblo_fonts(target [ICON_TARGET t ICONS png...]): the three faces, and the
+# zemblo_fonts(target [ICON_TARGET t ICONS png...]): the three faces, the
+# languages' faces (zemblo_language_faces below), and the
 # window's icon as PNG pictures of growing size (made by the custom target t);
 # without ICONS the program carries no icon of its own (Windows takes the
 # executable's icon resource instead).
@@ -24,10 +25,24 @@ function(zemblo_fonts target)
       "      *n = (size_t)(zemblo_icon${i}_end - zemblo_icon${i}_start); return zemblo_icon${i}_start; }\n")
     math(EXPR i "${i} + 1")
   endforeach()
+  zemblo_language_faces(lang_faces)
+  set(LANG_ASM "")
+  set(LANG_CASES "")
+  set(i 0)
+  foreach(f ${lang_faces})
+    string(APPEND LANG_ASM "        \".balign 16\\n\"\n"
+      "        \".global zemblo_lang${i}_start\\nzemblo_lang${i}_start:\\n.incbin \\\"${f}\\\"\\n\"\n"
+      "        \".global zemblo_lang${i}_end\\nzemblo_lang${i}_end:\\n\"\n")
+    string(APPEND LANG_CASES
+      "    case ${i}: { extern const char zemblo_lang${i}_start[], zemblo_lang${i}_end[];\n"
+      "      *n = (size_t)(zemblo_lang${i}_end - zemblo_lang${i}_start); return zemblo_lang${i}_start; }\n")
+    math(EXPR i "${i} + 1")
+  endforeach()
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}.c")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/embed_fonts.c.in" "${out}" @ONLY)
-  add_library(${target} STATIC "${out}")
-  set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${FONT0};${FONT1};${FONT2};${A_ICONS}")
+  add_library(${target} STATIC "${out}" ${lang_faces})
+  set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS
+    "${FONT0};${FONT1};${FONT2};${A_ICONS};${lang_faces}")
   if(A_ICON_TARGET)
     add_dependencies(${target} ${A_ICON_TARGET})
   endif()
@@ -45,4 +60,97 @@ function(zemblo_embed_data target manifest catalog version commit all)
   configure_file("${CMAKE_SOURCE_DIR}/cmake/embed_data.c.in" "${out}" @ONLY)
   add_library(${target} STATIC "${out}")
   set_source_files_properties("${out}" PROPERTIES OBJECT_DEPENDS "${manifest};${catalog}")
+endfunction()
+
+# The faces of the languages whose characters the three faces lack: Noto Sans
+# CJK for Japanese, Korean, Simplified and Traditional Chinese (one face of the
+# collection per region: their Han characters differ) and Noto Sans Arabic,
+# each Regular and Bold, cut down with hb-subset to the characters that the
+# region's catalogs under ZEMBLO_CATALOG_DIR translate to, plus digits and
+# punctuation. In the order of embedded::languageFont.
+set(ZEMBLO_CJK_FONT_DIR "/usr/share/fonts/opentype/noto" CACHE PATH "where Noto Sans CJK is")
+set(ZEMBLO_CATALOG_DIR "${CMAKE_SOURCE_DIR}/po" CACHE PATH "the translations' catalogs")
+find_program(ZEMBLO_HB_SUBSET hb-subset REQUIRED)
+
+# zemblo_language_faces(VAR): makes the ten subsets in the build folder (custom
+# commands) and sets VAR to their files, regular then bold of each region.
+function(zemblo_language_faces var)
+  file(GLOB catalogs CONFIGURE_DEPENDS "${ZEMBLO_CATALOG_DIR}/*.po")
+  set(cjk "${ZEMBLO_CJK_FONT_DIR}/NotoSansCJK")
+  set(arabic "${ZEMBLO_FONT_DIR}/NotoSansArabic")
+  # region, font file without its style, face index, the catalogs' names, kept characters
+  set(regions
+    "jp,${cjk},0,^ja([_@].*)?$,cjk"
+    "kr,${cjk},1,^ko([_@].*)?$,cjk"
+    "sc,${cjk},2,^zh([_@](CN|SG|Hans).*)?$,cjk"
+    "tc,${cjk},3,^zh[_@](TW|HK|MO|Hant).*$,cjk"
+    "arabic,${arabic},0,^ar([_@].*)?$,arabic")
+  set(out)
+  foreach(r ${regions})
+    string(REPLACE "," ";" r "${r}")
+    list(GET r 0 name)
+    list(GET r 1 font)
+    list(GET r 2 index)
+    list(GET r 3 pattern)
+    list(GET r 4 keep)
+    set(mine)
+    foreach(po ${catalogs})
+      get_filename_component(lang "${po}" NAME_WE)
+      if(lang MATCHES "${pattern}")
+        list(APPEND mine "${po}")
+      endif()
+    endforeach()
+    set(keep_files "${CMAKE_SOURCE_DIR}/res/faces/kept.txt"
+      "${CMAKE_SOURCE_DIR}/res/faces/kept-${keep}.txt")
+    if(font MATCHES "CJK$")
+      set(ext ttc)
+      set(made otf)
+    else()
+      set(ext ttf)
+      set(made ttf)
+    endif()
+    foreach(style Regular Bold)
+      set(face "${CMAKE_CURRENT_BINARY_DIR}/faces/${name}-${style}.${made}")
+      zemblo_subset_face("${face}" FONT "${font}-${style}.${ext}" INDEX ${index}
+        CATALOGS ${mine} KEEP ${keep_files})
+      list(APPEND out "${face}")
+    endforeach()
+  endforeach()
+  set(${var} ${out} PARENT_SCOPE)
+endfunction()
+
+# zemblo_subset_face(OUTPUT FONT file INDEX n CATALOGS po... KEEP txt...): a
+# custom command that cuts face n of the font file down to the characters of
+# the catalogs' translations and of the KEEP files (cmake/subset_face.cmake).
+function(zemblo_subset_face output)
+  cmake_parse_arguments(A "" "FONT;INDEX" "CATALOGS;KEEP" ${ARGN})
+  string(JOIN "|" catalogs ${A_CATALOGS})
+  string(JOIN "|" keep ${A_KEEP})
+  get_filename_component(dir "${output}" DIRECTORY)
+  get_filename_component(name "${output}" NAME)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND ${CMAKE_COMMAND} "-DHB_SUBSET=${ZEMBLO_HB_SUBSET}" "-DFONT=${A_FONT}"
+      "-DINDEX=${A_INDEX}" "-DCATALOGS=${catalogs}" "-DKEEP=${keep}" "-DOUT=${output}"
+      -P "${CMAKE_SOURCE_DIR}/cmake/subset_face.cmake"
+    DEPENDS "${A_FONT}" ${A_CATALOGS} ${A_KEEP} "${CMAKE_SOURCE_DIR}/cmake/subset_face.cmake"
+      "${CMAKE_SOURCE_DIR}/cmake/catalog_text.cmake"
+    COMMENT "Cutting ${name} down to its catalogs' characters" VERBATIM)
+endfunction()
+
+# zemblo_fixture_faces(TARGET): faces cut down to the test catalogs' characters
+# (tests/fixtures/catalogs/), as the build cuts the languages' faces to po/'s,
+# for the test program TARGET (src/ui/language_faces_test.cpp), which finds
+# them in ZEMBLO_FIXTURE_FACES.
+function(zemblo_fixture_faces target)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/fixture-faces)
+  set(catalogs ${CMAKE_SOURCE_DIR}/tests/fixtures/catalogs)
+  set(kept ${CMAKE_SOURCE_DIR}/res/faces/kept.txt)
+  zemblo_subset_face(${dir}/jp.otf FONT ${ZEMBLO_CJK_FONT_DIR}/NotoSansCJK-Regular.ttc INDEX 0
+    CATALOGS ${catalogs}/ja.po KEEP ${kept} ${CMAKE_SOURCE_DIR}/res/faces/kept-cjk.txt)
+  zemblo_subset_face(${dir}/arabic.ttf FONT ${ZEMBLO_FONT_DIR}/NotoSansArabic-Regular.ttf INDEX 0
+    CATALOGS ${catalogs}/ar.po KEEP ${kept} ${CMAKE_SOURCE_DIR}/res/faces/kept-arabic.txt)
+  add_custom_target(${target}_fixture_faces DEPENDS ${dir}/jp.otf ${dir}/arabic.ttf)
+  add_dependencies(${target} ${target}_fixture_faces)
+  target_compile_definitions(${target} PRIVATE ZEMBLO_FIXTURE_FACES="${dir}")
 endfunction()

@@ -13,10 +13,12 @@ std::string bin(const std::string& name) {
 }
 
 RunResult tour(const IsolatedHome& h, const std::string& program, const std::string& shots,
-               std::vector<std::string> more = {}) {
+               std::vector<std::string> more = {},
+               std::map<std::string, std::optional<std::string>> env = {}) {
   std::vector<std::string> argv{bin(program), "-shots", shots};
   argv.insert(argv.end(), more.begin(), more.end());
-  return runProgram(argv, h.headless());
+  env.merge(h.headless());
+  return runProgram(argv, env);
 }
 
 // A picture read back: its size and the colour of one pixel.
@@ -80,6 +82,40 @@ TEST(Tour, AllGamesLauncherPicturesThePickerOnly) {
   RunResult r = tour(h, "zemblo-installer", shots, {"-all"});
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(paths::list(shots), pictureNames(1));
+}
+
+// The tour in a language (ZEMBLO_LANG): the same seven pictures, every glyph
+// drawn; Arabic's mirrored; English's the same bytes as with no language named.
+TEST(Tour, InEveryLanguage) {
+  IsolatedHome h;
+  auto pictures = [&](const std::string& dir) {
+    std::vector<std::string> out;
+    for (const std::string& name : paths::list(dir)) {
+      Result<std::string> png = paths::readFile(paths::join(dir, name));
+      out.push_back(png.err ? "" : png.value);
+    }
+    return out;
+  };
+  std::string plain = h.dir / "plain";
+  ASSERT_EQ(tour(h, "zemblo-installer", plain).code, 0);
+  for (const char* lang : {"en", "de", "ja", "ar"}) {
+    SCOPED_TRACE(lang);
+    std::string shots = h.dir / lang, glyphs = h.dir / (std::string(lang) + ".glyphs");
+    RunResult r = tour(h, "zemblo-installer", shots, {},
+                       {{"ZEMBLO_LANG", lang}, {"ZEMBLO_TOUR_GLYPHS", glyphs}});
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(paths::list(shots), pictureNames(7));
+    Result<std::string> told = paths::readFile(glyphs);
+    EXPECT_EQ(told.value, "0 0\n1 0\n2 0\n3 0\n4 0\n5 0\n6 0\n");  // none missing
+    Picture start = load(paths::join(shots, "screen-0.png"));
+    const bool mirrored = std::string(lang) == "ar";
+    // The main button: at the right left to right, at the left mirrored.
+    EXPECT_EQ(start.at(mirrored ? 250 : 650, 490), rgb(0x3A7BD5));
+    EXPECT_EQ(start.at(mirrored ? 650 : 250, 490), bg);
+    if (std::string(lang) == "en") {
+      EXPECT_EQ(pictures(shots), pictures(plain));
+    }
+  }
 }
 
 }  // namespace

@@ -66,11 +66,13 @@ struct checkedFolder {
 
 // A screen's scrolling region as one frame drew it (ui/scroll.cpp): the content
 // is `content` units tall and shown from `top` down; a scroll bar at the
-// region's right edge when it does not fit.
+// region's right edge when it does not fit (its left edge in a mirrored layout).
+// `at` is where the window shows it.
 struct scrollView {
   box at;
   double content = 0;
   double top = 0;
+  bool barLeft = false;
   double height() const { return at.y1 - at.y0; }
   double most() const { return content > height() ? content - height() : 0; }
   bool overflows() const { return content > height(); }
@@ -198,10 +200,22 @@ struct App {
   double k = 1;
   std::map<std::pair<int, int>, std::shared_ptr<Face>> faces;
   std::array<std::shared_ptr<FaceSource>, 3> srcs;
+  // The language of the screens' texts: its tag (such as "ja" or "zh_TW"; empty
+  // for English) picks the embedded faces its characters need, made when a text
+  // first needs them (ui/language_faces.h). Set through setLanguage.
+  std::string lang;
+  std::array<std::shared_ptr<FaceSource>, 2> langSrcs;  // regular, bold; made on first use
+  // A layout for a language read right to left: the screens give every position
+  // as for one read left to right, and the widgets place it mirrored, x becoming
+  // 900 - x - w (ui/widgets.cpp). Set through setLanguage.
+  bool mirror = false;
   // Characters that a text's face lacks are drawn with the other embedded faces
   // or the system's (ui/fallback.h); newApp turns it on. Off, every text is
   // drawn with its own face alone.
   bool fallbackFaces = false;
+  // Whether the fallback goes on to the system's faces after the embedded ones
+  // (off: the layout's tests see what the embedded faces alone draw).
+  bool systemFaces = true;
   long long frame = 0;
   std::vector<hit> hits;
   std::vector<hit> nextHits;
@@ -358,13 +372,31 @@ struct App {
   std::pair<int, int> cursorLogical();
 
   // --- drawing vocabulary (frame loop, inside Draw; ui/widgets.cpp) ---------
+  // The screens' language and its direction; the faces made so far are dropped.
+  void setLanguage(const std::string& tag, bool rightToLeft);
+  // Where a span of the layout from x, w wide, shows in the window: itself, or
+  // mirrored (900 - x - w). Every widget below places its x through it.
+  double placeX(double x, double w) const { return mirror ? LW - x - w : x; }
+  // The integer rectangle of a placed item (minimum inside, maximum outside).
+  box placedBox(double x, double y, double w, double h) const;
   std::shared_ptr<Face> face(double size, int kind);
+  // The embedded face of the language's script (regular or bold), made on first
+  // use; null for a language the three faces serve.
+  std::shared_ptr<FaceSource> languageSource(bool bold);
+  // A text starting at x: mirrored, it ends at 900 - x (aligned to the right).
   void text(Canvas& dst, const std::string& s, double x, double y, double size, int kind, Colour c);
+  // A text that reads left to right in every language (a path, a line of
+  // output) in a box from x, w wide: mirrored, the box moves and the text stays
+  // at its left.
+  void ltrText(Canvas& dst, const std::string& s, double x, double y, double w, double size,
+               int kind, Colour c);
   double width(const std::string& s, double size, int kind);
   std::vector<std::string> wrap(const std::string& s, double size, int kind, double w);
   std::string fit(const std::string& s, double size, int kind, double w);
   void rect(Canvas& dst, double x, double y, double w, double h, Colour c);
   void round(Canvas& dst, double x, double y, double w, double h, double r, Colour c);
+  // The same at a place of the window itself: not mirrored again.
+  void roundPlaced(Canvas& dst, double x, double y, double w, double h, double r, Colour c);
   void dot(Canvas& dst, double x, double y, Colour c);
   // Returns the hit it registered; null when inactive.
   hit* button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
@@ -377,9 +409,12 @@ struct App {
   // focus; returns whether it did: the item then takes its hover look.
   bool focusRing(Canvas& dst, double x, double y, double w, double h, double r);
   void card(Canvas& dst, double y, double h, const std::string& label);
-  // Notes an element in drawnLog, when it is set.
+  // Notes an element in drawnLog, when it is set: given as the layout places it
+  // (noteDrawn) or where the window shows it (notePlaced).
   void noteDrawn(drawn::kind is, double x, double y, double w, double h,
                  const std::string& what = {});
+  void notePlaced(drawn::kind is, double x, double y, double w, double h,
+                  const std::string& what = {});
 
   // --- scrolling regions (ui/scroll.cpp) -------------------------------------
   // Starts drawing a region `at` holding content `content` units tall: returns

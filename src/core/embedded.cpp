@@ -6,6 +6,7 @@ extern "C" {
 const char* zemblo_manifest_data(size_t* n);
 const char* zemblo_catalog_data(size_t* n);
 const char* zemblo_font_data(int kind, size_t* n);
+const char* zemblo_language_font_data(int i, size_t* n);
 const char* zemblo_icon_data(int i, size_t* n);
 const char* zemblo_version(void);
 const char* zemblo_commit(void);
@@ -30,6 +31,12 @@ std::string_view catalog() {
 std::string_view font(int kind) {
   size_t n = 0;
   const char* d = zemblo_font_data(kind, &n);
+  return d ? std::string_view(d, n) : std::string_view();
+}
+
+std::string_view languageFont(int region, bool bold) {
+  size_t n = 0;
+  const char* d = zemblo_language_font_data(2 * region + (bold ? 1 : 0), &n);
   return d ? std::string_view(d, n) : std::string_view();
 }
 

@@ -1,6 +1,6 @@
 // Data built into the executable: the game manifest, the catalog, the three
-// faces and the build-time settings. Each installer executable carries its own
-// manifest, catalog and settings; the faces are shared.
+// faces and the languages' faces, and the build-time settings. Each installer
+// executable carries its own manifest, catalog and settings; the faces are shared.
 #pragma once
 
 #include <string_view>
@@ -10,6 +10,9 @@ namespace embedded {
 std::string_view manifest();  // game/launcher.json
 std::string_view catalog();   // the all-games catalog
 std::string_view font(int kind);  // 0 regular, 1 bold, 2 mono (TrueType data)
+// The face of a region's script (ui/language_faces.h), regular or bold, cut
+// down to the characters of that region's catalogs: OpenType data.
+std::string_view languageFont(int region, bool bold);
 // The window's icon: PNG picture i, smallest first; empty past the last (and on
 // Windows, whose windows take the executable's icon).
 std::string_view icon(int i);

@@ -289,7 +289,7 @@ int Face::faceOf(std::string_view cluster, std::vector<const Face*>& faces) cons
         other = o;
         break;
       }
-    if (!other) {
+    if (!other && fallback_->system) {
       FontWish wish = fallback_->wish;
       wish.emoji = text::emojiCluster(cps);
       other = fallback::faceFor(cps, wish);

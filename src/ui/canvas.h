@@ -69,6 +69,9 @@ struct FaceFallback {
   // How the system's faces are asked for; in a monospaced face, characters of
   // East Asian width Wide or Full drawn by a fallback face take two cells.
   FontWish wish;
+  // Whether the system's faces are asked after the others (off: what the
+  // embedded faces lack is drawn as the missing-glyph box).
+  bool system = true;
 };
 
 // A face source at one pixel size.

@@ -12,16 +12,18 @@ constexpr double cardW = 266, cardH = 56;
 // bar 6 units right of the last column.
 constexpr box cardsAt{36, 180, 868, 500};
 
-// The tick mark: two white strokes inside the box at (bx, by).
+// The tick mark: two white strokes inside the box at (bx, by). The mark keeps
+// its shape in a mirrored layout; only its box moves.
 void tickMark(App& a, Canvas& dst, double bx, double by) {
   double k = a.k;
+  bx = a.placeX(bx, 22);
   dst.line((bx + 5) * k, (by + 11) * k, (bx + 10) * k, (by + 16) * k, 2.5 * k, white);
   dst.line((bx + 10) * k, (by + 16) * k, (bx + 17) * k, (by + 6) * k, 2.5 * k, white);
 }
 
 // One choice card at (x, y): face, tick box, label and note, and its hit.
 void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, double y) {
-  box full{int(x), int(y), int(x + cardW), int(y + cardH)};
+  box full = a.placedBox(x, y, cardW, cardH);
   auto toggle = [&a, id = c.ID] { a.toggle(id); };
   if (a.hidden(y, cardH)) {  // out of sight: not drawn, but the keys reach it
     a.addHit(full, std::move(toggle));

@@ -37,7 +37,7 @@ void App::drawFail(Canvas& dst) {
   for (size_t j = 0; j < t.size(); j++) {
     double ly = top + 12 + 16.5 * double(j);
     if (ly >= 490) break;
-    text(dst, fit(t[j], 12, mono, 796), 52, ly, 12, mono, dim);
+    ltrText(dst, fit(t[j], 12, mono, 796), 52, ly, 796, 12, mono, dim);
   }
 
   button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;

@@ -17,13 +17,16 @@ constexpr int bodyTop = 96;
 constexpr int noFocus = -1000000;
 
 // The items as the ring orders them: a region unrolled to its whole height, what
-// lies below it moved down by as much.
-std::vector<box> ringBoxes(const std::vector<hit>& hits, const std::optional<scrollView>& v) {
+// lies below it moved down by as much. A mirrored layout is read from the right:
+// its items are put back where the layout gave them.
+std::vector<box> ringBoxes(const std::vector<hit>& hits, const std::optional<scrollView>& v,
+                           bool mirror) {
   std::vector<box> out;
   out.reserve(hits.size());
   int top = v ? int(v->top) : 0, grow = v ? int(v->most()) : 0;
   for (const hit& h : hits) {
     box b = h.full;
+    if (mirror) b = box{LW - b.x1, b.y0, LW - b.x0, b.y1};
     int dy = h.inView ? top : v && b.y0 >= v->at.y1 ? grow : 0;
     b.y0 += dy;
     b.y1 += dy;
@@ -39,11 +42,11 @@ size_t indexOf(const std::vector<hit>& hits, int item) {
 }
 
 // Where the focus starts on the frame of these hits.
-size_t startOf(const std::vector<hit>& hits, const std::optional<scrollView>& v) {
+size_t startOf(const std::vector<hit>& hits, const std::optional<scrollView>& v, bool mirror) {
   size_t main = noItem;
   for (size_t i = 0; i < hits.size() && main == noItem; i++)
     if (hits[i].start) main = i;
-  return startItem(ringBoxes(hits, v), main, bodyTop);
+  return startItem(ringBoxes(hits, v, mirror), main, bodyTop);
 }
 
 // The arrow's move from item `from`: the candidates are the items in sight, and
@@ -86,7 +89,7 @@ bool App::navigate(nav n) {
   }
   if (n == nav::pageUp || n == nav::pageDown || n == nav::home || n == nav::end) return pageKey(n);
   size_t at = focusScr == scr ? indexOf(hits, focusItem) : noItem;
-  if (at == noItem) at = startOf(hits, view);
+  if (at == noItem) at = startOf(hits, view, mirror);
   if (at == noItem) return false;
   switch (n) {
     case nav::press:
@@ -96,7 +99,7 @@ bool App::navigate(nav n) {
       return true;
     case nav::next:
     case nav::prev:
-      at = ringStep(ringBoxes(hits, view), at, n == nav::next ? 1 : -1);
+      at = ringStep(ringBoxes(hits, view, mirror), at, n == nav::next ? 1 : -1);
       break;
     default:
       at = arrowMove(hits, at, n);
@@ -108,7 +111,7 @@ bool App::navigate(nav n) {
 
 bool App::settleFocus() {
   if (focusScr == scr && indexOf(nextHits, focusItem) != noItem) return false;
-  size_t at = startOf(nextHits, nextView);
+  size_t at = startOf(nextHits, nextView, mirror);
   int was = focusItem;
   int wasScr = focusScr;
   focusScr = scr;

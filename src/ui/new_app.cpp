@@ -5,6 +5,7 @@
 #include "core/embedded.h"
 #include "core/portable.h"
 #include "ui/canvas.h"
+#include "ui/language_faces.h"
 
 Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   Result<std::unique_ptr<App>> r;
@@ -19,6 +20,9 @@ Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
     a->srcs[size_t(i)] = src.value;
   }
   a->fallbackFaces = true;
+  // The screens' language, by its tag (ZEMBLO_LANG): its faces and direction.
+  if (const char* tag = std::getenv("ZEMBLO_LANG"); tag && *tag)
+    a->setLanguage(tag, readsRightToLeft(tag));
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
 #else

@@ -26,7 +26,7 @@ barPlace barOf(const scrollView& v) {
   double h = v.height();
   double th = std::min(h, std::max(thumbLeast, h * h / v.content));
   double ty = v.at.y0 + (v.most() > 0 ? (h - th) * v.top / v.most() : 0);
-  return {v.at.x1 - barW, ty, th};
+  return {v.barLeft ? v.at.x0 : v.at.x1 - barW, ty, th};
 }
 
 // The region's offset kept to the content.
@@ -37,18 +37,18 @@ double clampTop(const scrollView& v, double top) {
 // Whether a point is on the bar of a region that does not fit, or close beside it.
 bool onBar(const scrollView& v, int x, int y) {
   barPlace b = barOf(v);
-  return x >= b.x - grabSlack && x < v.at.x1 + grabSlack && y >= v.at.y0 && y < v.at.y1;
+  return x >= b.x - grabSlack && x < b.x + barW + grabSlack && y >= v.at.y0 && y < v.at.y1;
 }
 
 }  // namespace
 
 double App::beginScroll(Canvas& dst, box at, double content) {
-  scrollView v{at, content, 0};
+  scrollView v{placedBox(at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0), content, 0, mirror};
   scroll.top = clampTop(v, scroll.top);
   v.top = std::round(scroll.top);  // drawn on whole units; the wheel may leave fractions
   nextView = v;
   if (v.overflows()) clipView(dst, at);
-  visible = cut(at, box{0, 0, LW, LH});
+  visible = cut(v.at, box{0, 0, LW, LH});
   inView = true;
   return v.top;
 }
@@ -60,11 +60,11 @@ void App::endScroll(Canvas& dst) {
   dst.unclip();
   const scrollView& v = *nextView;
   barPlace b = barOf(v);
-  round(dst, b.x, v.at.y0, barW, v.height(), barW / 2, edge);
-  round(dst, b.x, b.thumbY, barW, b.thumbH, barW / 2, dim);
+  roundPlaced(dst, b.x, v.at.y0, barW, v.height(), barW / 2, edge);
+  roundPlaced(dst, b.x, b.thumbY, barW, b.thumbH, barW / 2, dim);
   auto [cx, cy] = cursorLogical();
   if (onBar(v, cx, cy) || scroll.dragging) hover = true;  // the hand: it can be taken
-  noteDrawn(drawn::bar, b.x, v.at.y0, barW, v.height());
+  notePlaced(drawn::bar, b.x, v.at.y0, barW, v.height());
 }
 
 bool App::hidden(double y, double h) const {

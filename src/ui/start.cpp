@@ -51,13 +51,13 @@ void App::drawStart(Canvas& dst) {
     dot(dst, 62, 167, l.dot);
     text(dst, fit(l.first, 17, bold, room), 76, 156, 17, bold, ink);
     if (l.folder)
-      text(dst, fit(l.second, 13, mono, 600), 56, 190, 13, mono, dim);
+      ltrText(dst, fit(l.second, 13, mono, 600), 56, 190, 600, 13, mono, dim);
     else
       text(dst, fit(l.second, 14, regular, 600), 56, 190, 14, regular, dim);
   } else if (have) {
     dot(dst, 62, 167, good);
     text(dst, fit(found, 17, bold, room), 76, 156, 17, bold, ink);
-    text(dst, fit(st.Game, 13, mono, 600), 56, 190, 13, mono, dim);
+    ltrText(dst, fit(st.Game, 13, mono, 600), 56, 190, 600, 13, mono, dim);
   } else {
     dot(dst, 62, 167, warn);
     text(dst, fit(m.Game.Name + " was not found yet", 17, bold, room), 76, 156, 17, bold, ink);
@@ -69,7 +69,7 @@ void App::drawStart(Canvas& dst) {
   button(dst, 674, 162, 170, 40, "Choose folder\u2026", false, true, [this] { chooseGame(); });
 
   card(dst, 256, 100, "WHERE TO BUILD IT");
-  text(dst, fit(repoDir(), 13, mono, 600), 56, 296, 13, mono, ink);
+  ltrText(dst, fit(repoDir(), 13, mono, 600), 56, 296, 600, 13, mono, ink);
   text(dst, "The build stays here; your game folder is not changed.", 56, 320, 14, regular, dim);
   button(dst, 674, 288, 170, 40, "Change\u2026", false, true, [this] { chooseRoot(); });
 

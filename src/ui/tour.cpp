@@ -83,6 +83,17 @@ void letTheWindowBeSeen(int picture) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
+// With ZEMBLO_TOUR_GLYPHS naming a file (the tests of the tour in every
+// language), each picture adds a line to it: its number and how many glyphs of
+// its texts are the missing-glyph box.
+void tellMissingGlyphs(int picture, const Canvas& dst) {
+  const char* file = std::getenv("ZEMBLO_TOUR_GLYPHS");
+  if (!file || !*file) return;
+  Result<std::string> was = paths::readFile(file);
+  std::string line = std::to_string(picture) + " " + std::to_string(dst.missingGlyphs()) + "\n";
+  paths::writeFile(file, (was.err ? "" : was.value) + line, 0644);
+}
+
 }  // namespace
 
 void App::shotScene() {
@@ -148,5 +159,6 @@ void App::saveShot(Canvas& dst) {
   // Through OutFile: a folder named outside the ANSI code page works on Windows too.
   Result<OutFile> f = OutFile::create(p, 0666);
   if (!f.err) dst.writePNG(f.value);
+  tellMissingGlyphs(shotN, dst);
   shotN++;
 }

@@ -1,13 +1,17 @@
 // The drawing vocabulary of the screens. Positions and sizes arrive in logical
-// units and are multiplied by the device scale k here, and only here.
+// units and are multiplied by the device scale k here, and only here; in a
+// mirrored layout (a language read right to left) their x is placed here too,
+// so the screens are drawn by one code for both directions.
 #include <algorithm>
 #include <unordered_map>
 
 #include "app/app.h"
+#include "core/embedded.h"
 #include "core/graphemes.h"
 #include "core/line_breaks.h"
 #include "core/text.h"
 #include "ui/canvas.h"
+#include "ui/language_faces.h"
 
 namespace {
 
@@ -132,27 +136,67 @@ bool surelyWider(std::string_view s, double least, double w) {
 
 }  // namespace
 
+std::shared_ptr<FaceSource> App::languageSource(bool isBold) {
+  const region r = regionOf(lang);
+  if (r == region::none) return nullptr;
+  std::shared_ptr<FaceSource>& src = langSrcs[isBold ? 1 : 0];
+  if (!src) {
+    auto made = makeEmbeddedFaceSource(embedded::languageFont(int(r), isBold));
+    if (!made.err) src = made.value;
+  }
+  return src;
+}
+
 std::shared_ptr<Face> App::face(double size, int kind) {
   std::pair<int, int> key{int(k * size * 4), kind};
   auto it = faces.find(key);
   if (it != faces.end()) return it->second;
   if (!srcs[kind]) return nullptr;  // no faces made yet: nothing is drawn or measured
   std::optional<FaceFallback> fb;
-  if (fallbackFaces) {  // the other embedded faces in kind order, then the system's
+  if (fallbackFaces) {
+    // The language's face, then the other embedded faces in kind order, then the
+    // system's: the installer's own texts never wait for the system's fonts.
     fb.emplace();
+    if (auto own = languageSource(kind == bold)) fb->others.push_back(own);
     for (int other = 0; other < int(srcs.size()); other++)
       if (other != kind) fb->others.push_back(srcs[size_t(other)]);
     fb->wish = FontWish{kind == bold, kind == mono, false};
+    fb->system = systemFaces;
   }
   auto f = std::make_shared<Face>(srcs[kind], k * size, std::move(fb));
   faces.emplace(key, f);
   return f;
 }
 
+void App::setLanguage(const std::string& tag, bool rightToLeft) {
+  lang = tag;
+  mirror = rightToLeft;
+  langSrcs = {};
+  faces.clear();
+}
+
+box App::placedBox(double x, double y, double w, double h) const {
+  x = placeX(x, w);
+  box b{int(x), int(y), int(x + w), int(y + h)};
+  if (b.x0 > b.x1) std::swap(b.x0, b.x1);
+  if (b.y0 > b.y1) std::swap(b.y0, b.y1);
+  return b;
+}
+
 void App::text(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
                Colour c) {
+  // Measured only when it matters: mirrored, or for the layout's tests.
+  const double w = mirror || (drawnLog && !s.empty()) ? width(s, size, kind) : 0;
+  x = placeX(x, w);
   dst.text(face(size, kind), s, x * k, y * k, c);
-  if (drawnLog && !s.empty()) noteDrawn(drawn::text, x, y, width(s, size, kind), 1.25 * size, s);
+  if (drawnLog && !s.empty()) notePlaced(drawn::text, x, y, w, 1.25 * size, s);
+}
+
+void App::ltrText(Canvas& dst, const std::string& s, double x, double y, double w, double size,
+                  int kind, Colour c) {
+  x = placeX(x, w);
+  dst.text(face(size, kind), s, x * k, y * k, c);
+  if (drawnLog && !s.empty()) notePlaced(drawn::text, x, y, width(s, size, kind), 1.25 * size, s);
 }
 
 double App::width(const std::string& s, double size, int kind) {
@@ -219,15 +263,19 @@ std::string App::fit(const std::string& s, double size, int kind, double w) {
 }
 
 void App::rect(Canvas& dst, double x, double y, double w, double h, Colour c) {
-  dst.rect(x * k, y * k, w * k, h * k, c);
+  dst.rect(placeX(x, w) * k, y * k, w * k, h * k, c);
 }
 
 void App::round(Canvas& dst, double x, double y, double w, double h, double r, Colour c) {
+  roundPlaced(dst, placeX(x, w), y, w, h, r, c);
+}
+
+void App::roundPlaced(Canvas& dst, double x, double y, double w, double h, double r, Colour c) {
   if (w <= 0 || h <= 0) return;
   r = std::min({r, h / 2, w / 2});
   if (r < 0) r = 0;
-  rect(dst, x + r, y, w - 2 * r, h, c);
-  rect(dst, x, y + r, w, h - 2 * r, c);
+  dst.rect((x + r) * k, y * k, (w - 2 * r) * k, h * k, c);
+  dst.rect(x * k, (y + r) * k, w * k, (h - 2 * r) * k, c);
   if (r == 0) return;
   dst.circle((x + r) * k, (y + r) * k, r * k, c);
   dst.circle((x + w - r) * k, (y + r) * k, r * k, c);
@@ -236,7 +284,7 @@ void App::round(Canvas& dst, double x, double y, double w, double h, double r, C
 }
 
 void App::dot(Canvas& dst, double x, double y, Colour c) {
-  dst.circle(x * k, y * k, 5 * k, c);
+  dst.circle(placeX(x, 0) * k, y * k, 5 * k, c);
   noteDrawn(drawn::dot, x - 5, y - 5, 10, 10);
 }
 
@@ -244,9 +292,7 @@ hit* App::button(Canvas& dst, double x, double y, double w, double h, const std:
                  bool primary, bool on, std::function<void()> fn) {
   Colour faceC = primary ? accent : edge;
   Colour labelC = primary ? white : ink;
-  box full{int(x), int(y), int(x + w), int(y + h)};
-  if (full.x0 > full.x1) std::swap(full.x0, full.x1);
-  if (full.y0 > full.y1) std::swap(full.y0, full.y1);
+  box full = placedBox(x, y, w, h);
   if (inView && hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
     return on ? &addHit(full, std::move(fn)) : nullptr;
   if (!on) {
@@ -298,6 +344,11 @@ void App::card(Canvas& dst, double y, double h, const std::string& label) {
 
 void App::noteDrawn(drawn::kind is, double x, double y, double w, double h,
                     const std::string& what) {
+  notePlaced(is, placeX(x, w), y, w, h, what);
+}
+
+void App::notePlaced(drawn::kind is, double x, double y, double w, double h,
+                     const std::string& what) {
   if (!drawnLog) return;
   double x0 = std::max(x, double(visible.x0)), y0 = std::max(y, double(visible.y0));
   double x1 = std::min(x + w, double(visible.x1)), y1 = std::min(y + h, double(visible.y1));

@@ -53,7 +53,8 @@ void App::drawWork(Canvas& dst) {
     round(dst, 36, 256, 828, 250, 8, logPanel);
     size_t first = lines.size() > 14 ? lines.size() - 14 : 0;
     for (size_t j = 0; first + j < lines.size(); j++)
-      text(dst, fit(lines[first + j], 12, mono, 796), 52, 268 + 16.5 * double(j), 12, mono, dim);
+      ltrText(dst, fit(lines[first + j], 12, mono, 796), 52, 268 + 16.5 * double(j), 796, 12, mono,
+              dim);
   }
   // Escape hides the details; it never cancels the build.
   hit* more = button(dst, 36, 518, 160, 40, details ? "Hide details" : "Show details", false, true,

@@ -76,3 +76,25 @@ expect_exit() {
   wait "$app" || code=$?
   [ "$code" = "$1" ] || fail "exit code $code, expected $1"
 }
+
+# tour_skips N [mirrored]: png_compare.py's --skip arguments for picture N of the
+# tour: the rectangles (x,y,w,h) of the texts that differ by system. On the
+# start screen the game folder (screen 0 only), the build folder and the
+# manifest's note for the system; on the done screen the build folder. Also the
+# done screen's second Play button: Wine puts the pointer at the centre of the
+# screen, where the centred window has that button, which is drawn hovered,
+# lighter. Mirrored (a language read right to left), each at 900 - x - w.
+tour_skips() {
+  local rects r x y w h
+  case $1 in
+    0) rects="50,186,610,26 50,292,610,26 30,372,840,110" ;;
+    1) rects="50,292,610,26 30,372,840,110" ;;
+    4) rects="30,152,840,24 30,262,432,70" ;;
+    *) rects="" ;;
+  esac
+  for r in $rects; do
+    IFS=, read -r x y w h <<<"$r"
+    [ "${2:-}" = mirrored ] && x=$((900 - x - w))
+    printf -- '--skip %s,%s,%s,%s ' "$x" "$y" "$w" "$h"
+  done
+}

@@ -26,22 +26,12 @@ timeout 240 "$wine" "$(winpath "$folder/zemblo-installer.exe")" -shots "$(winpat
 grep -qF "start $(logged "$(winpath "$folder/zemblo-installer.exe")") dev" "$launcher_log" ||
   fail "the start line lacks the program path"
 
-# Rectangles (x,y,w,h) of the texts that differ by system: on the start screen
-# the game folder (screen 0 only), the build folder and the manifest's note for
-# the system; on the done screen the build folder. Also the done screen's second
-# Play button: Wine puts the pointer at the centre of the screen, where the
-# centred window has that button, which is drawn hovered, lighter.
-declare -A skip=(
-  [0]="--skip 50,186,610,26 --skip 50,292,610,26 --skip 30,372,840,110"
-  [1]="--skip 50,292,610,26 --skip 30,372,840,110"
-  [4]="--skip 30,152,840,24 --skip 30,262,432,70"
-)
 names=$(cd "$work/linux" && ls)
 [ "$(cd "$shots" && ls)" = "$names" ] || fail "pictures $(cd "$shots" && ls | tr '\n' ' '), expected $(tr '\n' ' ' <<<"$names")"
 [ "$(wc -l <<<"$names")" = 7 ] || fail "the Linux tour made $(wc -l <<<"$names") pictures"
 for n in 0 1 2 3 4 5 6; do
   result=$(python3 "$SRC/tests/windows/png_compare.py" "$work/linux/screen-$n.png" \
-    "$shots/screen-$n.png" --tolerance 16 --share 0.99 ${skip[$n]:-}) ||
+    "$shots/screen-$n.png" --tolerance 16 --share 0.99 $(tour_skips "$n")) ||
     fail "screen-$n.png differs from the Linux picture: $result"
   echo "screen-$n.png: $result"
 done
