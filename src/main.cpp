@@ -27,7 +27,8 @@ int run(const Flags& flags, const std::string& program) {
   watchSignals();
   note("start %s %s (%s)", {program, embedded::version(), embedded::commit()});
   if (Error e = http::loadBases()) fatal(e);
-  auto made = newApp(flags.all);
+  const char* tag = std::getenv("ZEMBLO_LANG");
+  auto made = newApp(flags.all, tag ? tag : "");
   if (made.err) fatal(made.err);
   App& app = *made.value.release();  // lives until the process ends
   app.shots = flags.shots;

@@ -186,9 +186,6 @@ struct App {
   App& operator=(const App&) = delete;
 
   // --- fields ---------------------------------------------------------------
-  // The player's language tag: load shows the manifest's texts in it
-  // (manifest::textsFor), and the catalog's titles follow it. Empty: their own.
-  std::string lang;
   manifest m;
   state st;
   std::string stPath;
@@ -200,9 +197,11 @@ struct App {
   double k = 1;
   std::map<std::pair<int, int>, std::shared_ptr<Face>> faces;
   std::array<std::shared_ptr<FaceSource>, 3> srcs;
-  // The language of the screens' texts: its tag (such as "ja" or "zh_TW"; empty
-  // for English) picks the embedded faces its characters need, made when a text
-  // first needs them (ui/language_faces.h). Set through setLanguage.
+  // The player's language: its tag (such as "ja" or "zh_TW"; empty for English)
+  // picks the embedded faces its characters need, made when a text first needs
+  // them (ui/language_faces.h); load shows the manifest's texts in it
+  // (manifest::textsFor), and the catalog's titles follow it. Set through
+  // setLanguage.
   std::string lang;
   std::array<std::shared_ptr<FaceSource>, 2> langSrcs;  // regular, bold; made on first use
   // A layout for a language read right to left: the screens give every position

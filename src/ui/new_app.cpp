@@ -10,7 +10,6 @@
 Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   Result<std::unique_ptr<App>> r;
   auto a = std::make_unique<App>();
-  a->lang = lang;
   for (int i = 0; i < 3; i++) {
     auto src = makeEmbeddedFaceSource(embedded::font(i));
     if (src.err) {
@@ -20,9 +19,8 @@ Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
     a->srcs[size_t(i)] = src.value;
   }
   a->fallbackFaces = true;
-  // The screens' language, by its tag (ZEMBLO_LANG): its faces and direction.
-  if (const char* tag = std::getenv("ZEMBLO_LANG"); tag && *tag)
-    a->setLanguage(tag, readsRightToLeft(tag));
+  // The screens' language: its faces, its direction and the manifest's texts.
+  a->setLanguage(lang, readsRightToLeft(lang));
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
 #else
