@@ -178,6 +178,22 @@ TEST_F(Build, TheReportOfAFailedBuild) {
   EXPECT_EQ(r.find(home + "/"), std::string::npos) << r;
 }
 
+// A user's name that is also a word of the report's labels ("build", "root",
+// "game") is taken out of what the machine filled in, never out of the labels.
+TEST_F(Build, TheReportKeepsItsLabelsWhateverTheUsersName) {
+  for (const char* user : {"build", "root", "game"}) {
+    env.set("USER", user);
+    serveSetup(std::string("#!/bin/sh\necho 'hello ") + user + "'\nexit 3\n");
+    app->build();
+    runToEnd();
+    ASSERT_EQ(app->scr, scFail);
+    const std::string r = failureReport(*app);
+    for (const char* label : {"\nreason: ", "\ngame folder: ", "\ngame files:", "\nbuild root: ",
+                              "\nbuild log: ", "\nsetup command: ", "\n    hello <user>\n"})
+      EXPECT_NE(r.find(label), std::string::npos) << user << ": " << label << "\nin\n" << r;
+  }
+}
+
 TEST_F(Build, EndingsAndTheirReasons) {
   struct Case {
     std::string script;

@@ -62,7 +62,12 @@ std::string withoutUser(std::string text, std::string_view home, std::string_vie
   return text;
 }
 
+// Only what the player's machine fills in passes through withoutUser: the
+// report's own labels stay as written, so a player named "root" or "game" does
+// not turn "build root:" into "build <user>:".
 std::string failureReport(const App& a) {
+  const std::string home = paths::homeDir(), user = userName();
+  auto own = [&](const std::string& s) { return withoutUser(s, home, user); };
   std::string command;
   std::deque<std::string> last;
   fromLog(a.logPath, command, last);
@@ -71,23 +76,23 @@ std::string failureReport(const App& a) {
   std::ostringstream r;
   r << "zemblo installer " << embedded::version() << ", building " << a.m.Repo << " at "
     << a.commit << "\n"
-    << "system: " << systemVersion() << " (" << systemName() << "/" << archName() << ")\n"
-    << "reason: " << a.reason << "\n"
-    << "game folder: " << a.st.Game << (a.found.empty() ? "" : " (" + a.found + ")") << "\n";
+    << "system: " << own(systemVersion()) << " (" << systemName() << "/" << archName() << ")\n"
+    << "reason: " << own(a.reason) << "\n"
+    << "game folder: " << own(a.st.Game) << (a.found.empty() ? "" : " (" + a.found + ")") << "\n";
   // Which of the manifest's game files the folder holds.
   r << "game files:";
   for (const std::string& f : a.m.Game.Files)
     r << " " << f << (hasFile(a.st.Game, f) ? " (found)" : " (missing)");
   r << "\n";
-  if (!copy.empty()) r << copy << "\n";
-  r << "build root: " << a.st.Root << ", "
+  if (!copy.empty()) r << own(copy) << "\n";
+  r << "build root: " << own(a.st.Root) << ", "
     << (free.err ? "free space unknown" : sizeText(free.value) + " free") << "\n"
-    << proxy::logLine() << "\n"
-    << "setup command: " << (command.empty() ? "(not run)" : command) << "\n"
-    << "build log: " << (a.logPath.empty() ? "(none)" : a.logPath) << "\n";
+    << own(proxy::logLine()) << "\n"
+    << "setup command: " << (command.empty() ? "(not run)" : own(command)) << "\n"
+    << "build log: " << (a.logPath.empty() ? "(none)" : own(a.logPath)) << "\n";
   if (!last.empty()) {
     r << "last " << last.size() << " lines of the build log:\n";
-    for (const std::string& line : last) r << "    " << line << "\n";
+    for (const std::string& line : last) r << "    " << own(line) << "\n";
   }
-  return withoutUser(r.str(), paths::homeDir(), userName());
+  return r.str();
 }
