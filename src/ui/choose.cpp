@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -47,9 +48,9 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
 }  // namespace
 
 void App::drawChoose(Canvas& dst) {
-  text(dst, "What to build", 36, 116, 24, bold, ink);
+  text(dst, tr("What to build"), 36, 116, 24, bold, ink);
   text(dst,
-       "Tick what you want. Each downloads its own toolchain the first time, so fewer is faster.",
+       tr("Tick what you want. Each downloads its own toolchain the first time, so fewer is faster."),
        36, 150, 14, regular, dim);
   static const std::vector<std::string> none;
   const std::vector<std::string>& ticked = st.Picked ? *st.Picked : none;
@@ -63,16 +64,18 @@ void App::drawChoose(Canvas& dst) {
   endScroll(dst);
   size_t n = m.picked(ticked).size();
 
-  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;
+  button(dst, 36, 518, 160, 40, tr("Back"), false, true, [this] { scr = scStart; })->back = true;
   bool all = n != m.Choices.size();
-  button(dst, 208, 518, 160, 40, all ? "Select all" : "Select none", false, true, [this, all] {
+  button(dst, 208, 518, 160, 40, all ? tr("Select all") : tr("Select none"), false, true, [this, all] {
     // Either way stale IDs (from an older manifest) go; "Select none" leaves no list.
     st.Picked.reset();
     if (!all) return;
     st.Picked.emplace();
     for (const choice& c : m.Choices) st.Picked->push_back(c.ID);
   });
-  std::string label = n == 0 ? "Build" : "Build " + std::to_string(n);
+  // TRANSLATORS: the main button, 200 px wide in an 18 px bold face: build the ticked
+  // targets (none ticked yet), or the %d ticked ones.
+  std::string label = n == 0 ? tr("Build") : trn("Build %d", "Build %d", n, n);
   if (hit* go = button(dst, 664, 510, 200, 54, label, true, n > 0, [this] { build(); }))
     go->start = true;
 }
