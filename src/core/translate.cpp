@@ -83,8 +83,7 @@ std::string_view lookupPlural(std::string_view one, std::string_view many, uint6
 }
 
 std::string fill(std::string_view format, std::string_view english,
-                 std::initializer_list<FormatArg> args) {
-  std::span<const FormatArg> a(args.begin(), args.size());
+                 std::span<const FormatArg> a) {
   if (std::optional<std::string> s = fillFormat(format, a); s) return *s;
   if (std::optional<std::string> s = fillFormat(english, a); s) return *s;
   return std::string(english);

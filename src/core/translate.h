@@ -15,7 +15,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,7 +43,7 @@ std::string_view lookupPlural(std::string_view one, std::string_view many, uint6
 // format filled with args; when it does not fit them, english filled instead
 // (and when that does not either, english as it stands).
 std::string fill(std::string_view format, std::string_view english,
-                 std::initializer_list<FormatArg> args);
+                 std::span<const FormatArg> args);
 
 }  // namespace translate
 
@@ -51,7 +52,8 @@ inline std::string tr(const char* english) { return std::string(translate::looku
 template <class... A>
   requires(sizeof...(A) > 0)
 std::string tr(const char* english, const A&... args) {
-  return translate::fill(translate::lookup(english), english, {FormatArg(args)...});
+  const std::array<FormatArg, sizeof...(A)> a{FormatArg(args)...};
+  return translate::fill(translate::lookup(english), english, a);
 }
 
 // A text with a number n: the catalog's form for n (its Plural-Forms rule), in
@@ -59,6 +61,6 @@ std::string tr(const char* english, const A&... args) {
 // them where the text shows it.
 template <class... A>
 std::string trn(const char* one, const char* many, uint64_t n, const A&... args) {
-  return translate::fill(translate::lookupPlural(one, many, n), n == 1 ? one : many,
-                         {FormatArg(args)...});
+  const std::array<FormatArg, sizeof...(A)> a{FormatArg(args)...};
+  return translate::fill(translate::lookupPlural(one, many, n), n == 1 ? one : many, a);
 }

@@ -64,18 +64,26 @@ void App::drawChoose(Canvas& dst) {
   endScroll(dst);
   size_t n = m.picked(ticked).size();
 
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
   button(dst, 36, 518, 160, 40, tr("Back"), false, true, [this] { scr = scStart; })->back = true;
   bool all = n != m.Choices.size();
-  button(dst, 208, 518, 160, 40, all ? tr("Select all") : tr("Select none"), false, true, [this, all] {
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  const std::string allLabel = all ? tr("Select all")
+                                   // TRANSLATORS: a button 160 px wide in a 15 px face.
+                                   : tr("Select none");
+  button(dst, 208, 518, 160, 40, allLabel, false, true, [this, all] {
     // Either way stale IDs (from an older manifest) go; "Select none" leaves no list.
     st.Picked.reset();
     if (!all) return;
     st.Picked.emplace();
     for (const choice& c : m.Choices) st.Picked->push_back(c.ID);
   });
-  // TRANSLATORS: the main button, 200 px wide in an 18 px bold face: build the ticked
-  // targets (none ticked yet), or the %d ticked ones.
-  std::string label = n == 0 ? tr("Build") : trn("Build %d", "Build %d", n, n);
+  // TRANSLATORS: the main button, 200 px wide in an 18 px bold face, while no target
+  // is ticked.
+  std::string label = n == 0 ? tr("Build")
+                             // TRANSLATORS: the main button, 200 px wide in an 18 px bold
+                             // face: build the %d ticked targets.
+                             : trn("Build %d", "Build %d", n, n);
   if (hit* go = button(dst, 664, 510, 200, 54, label, true, n > 0, [this] { build(); }))
     go->start = true;
 }

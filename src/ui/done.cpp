@@ -33,10 +33,15 @@ void App::drawDone(Canvas& dst) {
   // TRANSLATORS: a button 250 px wide in a 15 px face, like the two below it.
   button(dst, 614, 196, 250, 42, tr("Add shortcuts to the desktop"), false, true,
          [this] { desktop(); });
+  // TRANSLATORS: a button 250 px wide in a 15 px face.
   button(dst, 614, 250, 250, 42, tr("Open the build folder"), false, true,
          [dir = launchersIn] { open(dir); });
   bool newer = !st.Built.empty() && st.Built != commit;
-  button(dst, 614, 304, 250, 42, newer ? tr("Update to this version") : tr("Rebuild"), false, true,
+  // TRANSLATORS: a button 250 px wide in a 15 px face.
+  const std::string again = newer ? tr("Update to this version")
+                                  // TRANSLATORS: a button 250 px wide in a 15 px face.
+                                  : tr("Rebuild");
+  button(dst, 614, 304, 250, 42, again, false, true,
          [this] { scr = scStart; });
   text(dst, tr("In the game: F11 is fullscreen, F12 changes the scaling."), 36, 506, 14, regular,
        dim);

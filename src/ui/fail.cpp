@@ -41,9 +41,12 @@ void App::drawFail(Canvas& dst) {
     text(dst, fit(t[j], 12, mono, 796), 52, ly, 12, mono, dim);
   }
 
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
   button(dst, 36, 518, 160, 40, tr("Back"), false, true, [this] { scr = scStart; })->back = true;
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
   button(dst, 208, 518, 160, 40, tr("Open the log"), false, !logPath.empty(),
          [p = logPath] { open(p); });
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
   button(dst, 380, 518, 160, 40, tr("Copy report"), false, true, [this] {
     msg = toClipboard && toClipboard(failureReport(*this)) ? tr("Report copied.")
                                                            : tr("The report could not be copied.");

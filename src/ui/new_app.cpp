@@ -1,3 +1,4 @@
+#include "core/translate.h"
 #include "ui/new_app.h"
 
 #include <cstdlib>
@@ -18,10 +19,15 @@ Result<std::unique_ptr<App>> newApp(bool allGames) {
     a->srcs[size_t(i)] = src.value;
   }
   a->fallbackFaces = true;
+  // Everything the program starts reads the player's language too (the setup
+  // may speak it).
+  const std::string& lang = translate::language();
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
+  _putenv_s("ZEMBLO_LANG", lang.c_str());
 #else
   setenv("ZEMBLO_LAUNCHER", "1", 1);
+  setenv("ZEMBLO_LANG", lang.c_str(), 1);
 #endif
   if (allGames) {
     auto cat = loadCatalog(embedded::catalog());

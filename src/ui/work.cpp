@@ -64,9 +64,14 @@ void App::drawWork(Canvas& dst) {
       text(dst, fit(lines[first + j], 12, mono, 796), 52, 268 + 16.5 * double(j), 12, mono, dim);
   }
   // Escape hides the details; it never cancels the build.
-  hit* more = button(dst, 36, 518, 160, 40, details ? tr("Hide details") : tr("Show details"), false, true,
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  const std::string moreLabel = details ? tr("Hide details")
+                                        // TRANSLATORS: a button 160 px wide in a 15 px face.
+                                        : tr("Show details");
+  hit* more = button(dst, 36, 518, 160, 40, moreLabel, false, true,
                      [this] { details = !details; });
   more->start = true;
   more->back = details;
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
   button(dst, 704, 518, 160, 40, tr("Cancel"), false, true, [this] { cancel(); });
 }
