@@ -71,10 +71,10 @@ TEST_F(Build, AWholeBuild) {
   std::string log = buildLog();
   std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
                      "\ngame: " + game + "\nbuilding in: " + repoDir() +
-                     "\nlanguage: en\nproxy: none\nDownloading " + project + " (" + commit + ")\nDownloaded " + project +
-                     ": SIZE in 0s\nDownloading " + assets + " (v2)\nDownloaded " + assets +
-                     ": SIZE in 0s\n\n> sh setup.sh --game " + game +
-                     " --targets host,web --both=" + game +
+                     "\nlanguage: en\nproxy: none\nDownloading " + project + " (" + commit +
+                     ")\nDownloaded " + project + ": SIZE in 0s\nDownloading " + assets +
+                     " (v2)\nDownloaded " + assets + ": SIZE in 0s\n\n> sh setup.sh --game " +
+                     game + " --targets host,web --both=" + game +
                      ":host,web\n(the setup's input is empty: the installer answers no questions)\n"
                      "[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
                      "50%\n60%\n70%\n[3/3] Making launchers\nDone.\n";

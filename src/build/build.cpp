@@ -56,9 +56,10 @@ const char* const stillRunning =
 std::string downloadReason(const std::string& repo, const Error& err) {
   if (err.text().find(http::proxyNeedsPassword) != std::string::npos)
     // TRANSLATORS: %s is a repository, such as "quarnvale/dunmarrow".
-    return tr("Could not download %s: the proxy asks for a password, which the installer cannot "
-              "give. Set a proxy without one, or none, and try again.",
-              repo);
+    return tr(
+        "Could not download %s: the proxy asks for a password, which the installer cannot "
+        "give. Set a proxy without one, or none, and try again.",
+        repo);
   // TRANSLATORS: %s is a repository, such as "quarnvale/dunmarrow".
   return tr("Could not download %s. Check the internet connection and try again.", repo);
 }
@@ -242,17 +243,18 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     if (job.stop->load()) return {};  // cancelled: no download reason, and no setup
     if (err && !heldFiles.gaveUp().empty()) {
       // TRANSLATORS: %s is a file's path.
-      setReason(tr("Another program (a virus scanner or an indexer?) kept %s open for over 10 s. "
-                   "Try again.",
-                   heldFiles.gaveUp()));
+      setReason(
+          tr("Another program (a virus scanner or an indexer?) kept %s open for over 10 s. "
+             "Try again.",
+             heldFiles.gaveUp()));
       return {};
     }
     if (err) {
       // TRANSLATORS: %1$s is a repository, %2$s why its archive is refused (such as "two of
       // its entries overlap").
-      setReason(refused.empty() ? downloadReason(s.Repo, err)
-                                : tr("The source archive of %s cannot be unpacked: %s.", s.Repo,
-                                     refused));
+      setReason(refused.empty()
+                    ? downloadReason(s.Repo, err)
+                    : tr("The source archive of %s cannot be unpacked: %s.", s.Repo, refused));
       return {};
     }
   }

@@ -99,8 +99,8 @@ bool put(std::string& out, const Conversion& c, const FormatArg& a) {
 std::optional<std::string> fillFormat(std::string_view fmt, std::span<const FormatArg> args) {
   std::string out;
   out.reserve(fmt.size() + 16);
-  size_t next = 0;        // the next unnumbered argument
-  int numbering = -1;     // -1 unknown yet, 0 unnumbered, 1 numbered
+  size_t next = 0;     // the next unnumbered argument
+  int numbering = -1;  // -1 unknown yet, 0 unnumbered, 1 numbered
   for (size_t i = 0; i < fmt.size();) {
     size_t pct = fmt.find('%', i);
     out += fmt.substr(i, pct == std::string_view::npos ? std::string_view::npos : pct - i);

@@ -13,6 +13,12 @@
 #include <string>
 #include <string_view>
 
+// Whole numbers as arguments: not char (a letter) and not bool.
+template <class T>
+concept signedNumberType = std::signed_integral<T> && !std::same_as<T, char>;
+template <class T>
+concept unsignedNumberType = std::unsigned_integral<T> && !std::same_as<T, bool>;
+
 class FormatArg {
  public:
   enum Kind { text, signedNumber, unsignedNumber, realNumber };
@@ -20,11 +26,9 @@ class FormatArg {
   FormatArg(const char* s) : kind_(text), text_(s ? s : "") {}
   FormatArg(const std::string& s) : kind_(text), text_(s) {}
   FormatArg(std::string_view s) : kind_(text), text_(s) {}
-  template <std::signed_integral T>
-    requires(!std::same_as<T, char>)
+  template <signedNumberType T>
   FormatArg(T v) : kind_(signedNumber), signed_(v) {}
-  template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
+  template <unsignedNumberType T>
   FormatArg(T v) : kind_(unsignedNumber), unsigned_(v) {}
   FormatArg(double v) : kind_(realNumber), real_(v) {}
 

@@ -14,10 +14,12 @@ TEST(FormatArgs, FillsTheConversionsTheTextsUse) {
   } cases[] = {
       {"Step %lld of %lld:  %s", {3LL, 11LL, "Copying"}, "Step 3 of 11:  Copying"},
       {"Checking your copy\u2026 %d%%", {42}, "Checking your copy\u2026 42%"},
-      {"%s so far (%zu, %u, %llu)", {s, size_t(7), 8u, 18446744073709551615ULL},
+      {"%s so far (%zu, %u, %llu)",
+       {s, size_t(7), 8u, 18446744073709551615ULL},
        "owner/name so far (7, 8, 18446744073709551615)"},
       {"%d and %i", {-5, -6L}, "-5 and -6"},
-      {"[%5s|%-5s|%.3s|%05d|%-4d|%3d]", {"ab", "cd", "abcdef", -42, 7, 1234},
+      {"[%5s|%-5s|%.3s|%05d|%-4d|%3d]",
+       {"ab", "cd", "abcdef", -42, 7, 1234},
        "[   ab|cd   |abc|-0042|7   |1234]"},
       {"%.1f s", {2.26}, "2.3 s"},
       {"no conversion", {}, "no conversion"},
@@ -43,14 +45,22 @@ TEST(FormatArgs, RefusesAFormatThatDoesNotFitItsArguments) {
     const char* fmt;
     std::vector<FormatArg> args;
   } cases[] = {
-      {"%d", {"text"}},           {"%s", {5}},
-      {"%s", {5u}},               {"%f", {5}},
-      {"%d", {1.5}},              {"%s %s", {"one"}},
-      {"%3$s", {"a", "b"}},       {"%0$s", {"a"}},
-      {"%1$s %s", {"a", "b"}},    {"%s %2$s", {"a", "b"}},
-      {"%x", {5}},                {"%n", {5}},
-      {"%*d", {5, 5}},            {"trailing %", {}},
-      {"%ll", {5LL}},             {"%s", {}},
+      {"%d", {"text"}},
+      {"%s", {5}},
+      {"%s", {5u}},
+      {"%f", {5}},
+      {"%d", {1.5}},
+      {"%s %s", {"one"}},
+      {"%3$s", {"a", "b"}},
+      {"%0$s", {"a"}},
+      {"%1$s %s", {"a", "b"}},
+      {"%s %2$s", {"a", "b"}},
+      {"%x", {5}},
+      {"%n", {5}},
+      {"%*d", {5, 5}},
+      {"trailing %", {}},
+      {"%ll", {5LL}},
+      {"%s", {}},
   };
   for (const Case& c : cases) EXPECT_FALSE(fillFormat(c.fmt, c.args)) << c.fmt;
 }

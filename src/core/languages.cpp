@@ -55,7 +55,8 @@ std::string normalized(std::string_view tag) {
       for (size_t j = 0; j < p.size(); j++) {
         char c = p[j];
         bool up = part > 0 && (p.size() != 4 || j == 0);
-        p[j] = up ? char(c >= 'a' && c <= 'z' ? c - 32 : c) : char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        p[j] =
+            up ? char(c >= 'a' && c <= 'z' ? c - 32 : c) : char(c >= 'A' && c <= 'Z' ? c + 32 : c);
       }
       out += (out.empty() ? "" : "_") + p;
       part++;
@@ -65,7 +66,8 @@ std::string normalized(std::string_view tag) {
   return out;
 }
 
-std::string choose(const std::vector<std::string>& wished, const std::vector<std::string>& catalogs) {
+std::string choose(const std::vector<std::string>& wished,
+                   const std::vector<std::string>& catalogs) {
   for (const std::string& w : wished) {
     std::string tag = normalized(w);
     if (tag.empty()) continue;

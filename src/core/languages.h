@@ -25,6 +25,7 @@ std::string normalized(std::string_view tag);
 // ("pt_BR" for "pt_PT"); Chinese goes by script and region: Traditional
 // (zh_Hant, TW, HK, MO) to zh_TW, the rest (zh, zh_Hans, CN, SG) to zh_CN.
 // English ("en", "en_GB"), C or POSIX chooses English and ends the search.
-std::string choose(const std::vector<std::string>& wished, const std::vector<std::string>& catalogs);
+std::string choose(const std::vector<std::string>& wished,
+                   const std::vector<std::string>& catalogs);
 
 }  // namespace languages

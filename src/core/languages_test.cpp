@@ -8,8 +8,8 @@
 namespace {
 
 // The catalogs the program carries.
-const std::vector<std::string> all = {"ar", "de", "es", "fr", "it", "ja", "ko", "pl",
-                                      "pt_BR", "ru", "tr", "uk", "zh_CN", "zh_TW"};
+const std::vector<std::string> all = {"ar", "de",    "es", "fr", "it", "ja",    "ko",
+                                      "pl", "pt_BR", "ru", "tr", "uk", "zh_CN", "zh_TW"};
 
 }  // namespace
 
@@ -18,10 +18,18 @@ TEST(Languages, TagsTakeTheCatalogsForm) {
     const char* tag;
     const char* want;
   } cases[] = {
-      {"pt-BR", "pt_BR"},         {"pt_br", "pt_BR"},       {"pt_BR.UTF-8", "pt_BR"},
-      {"de_DE@euro", "de_DE"},    {"DE", "de"},             {"zh-Hant-TW", "zh_Hant_TW"},
-      {"zh-hans", "zh_Hans"},     {"C", "c"},               {"C.UTF-8", "c"},
-      {"", ""},                   {".UTF-8", ""},           {"sr_RS@latin", "sr_RS"},
+      {"pt-BR", "pt_BR"},
+      {"pt_br", "pt_BR"},
+      {"pt_BR.UTF-8", "pt_BR"},
+      {"de_DE@euro", "de_DE"},
+      {"DE", "de"},
+      {"zh-Hant-TW", "zh_Hant_TW"},
+      {"zh-hans", "zh_Hans"},
+      {"C", "c"},
+      {"C.UTF-8", "c"},
+      {"", ""},
+      {".UTF-8", ""},
+      {"sr_RS@latin", "sr_RS"},
   };
   for (const Case& c : cases) EXPECT_EQ(languages::normalized(c.tag), c.want) << c.tag;
 }
@@ -63,7 +71,7 @@ TEST(Languages, TheFirstWishWithACatalogWins) {
     for (const std::string& w : c.wished) shown += w + ":";
     EXPECT_EQ(languages::choose(c.wished, all), c.want) << shown;
   }
-  EXPECT_EQ(languages::choose({"de"}, {}), "en");             // no catalogs at all
-  EXPECT_EQ(languages::choose({"zh_TW"}, {"zh_CN"}), "en");    // Chinese by script only
+  EXPECT_EQ(languages::choose({"de"}, {}), "en");            // no catalogs at all
+  EXPECT_EQ(languages::choose({"zh_TW"}, {"zh_CN"}), "en");  // Chinese by script only
   EXPECT_EQ(languages::choose({"pt_PT"}, {"pt_BR", "pt"}), "pt");
 }

@@ -7,7 +7,9 @@ namespace {
 constexpr uint32_t magic = 0x950412de;
 
 // The part of an English key before its plural (msgid_plural follows a NUL).
-std::string_view singular(std::string_view key) { return key.substr(0, key.find('\0')); }
+std::string_view singular(std::string_view key) {
+  return key.substr(0, key.find('\0'));
+}
 
 }  // namespace
 

@@ -9,9 +9,10 @@
 
 namespace {
 
-const std::string polish = "Content-Type: text/plain; charset=UTF-8\n"
-                           "Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
-                           "(n%100<10 || n%100>=20) ? 1 : 2);\n";
+const std::string polish =
+    "Content-Type: text/plain; charset=UTF-8\n"
+    "Plural-Forms: nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && "
+    "(n%100<10 || n%100>=20) ? 1 : 2);\n";
 
 std::string polishCatalog() {
   return moFile({{"Ready to play", "Gotowe do gry"},
@@ -31,8 +32,8 @@ TEST(MoCatalog, FindsTranslationsAndThePluralFormOfTheHeadersRule) {
   EXPECT_EQ(c.value.find("Ready to play"), "Gotowe do gry");
   EXPECT_EQ(c.value.find("Back"), "Wstecz");
   EXPECT_FALSE(c.value.find("Not in it"));
-  EXPECT_FALSE(c.value.find("Untranslated"));  // an empty translation is none
-  EXPECT_FALSE(c.value.find(""));              // the header is no translation
+  EXPECT_FALSE(c.value.find("Untranslated"));    // an empty translation is none
+  EXPECT_FALSE(c.value.find(""));                // the header is no translation
   EXPECT_EQ(c.value.find("%d game"), "%d gra");  // a plural entry's first form, as gettext does
   for (auto [n, want] : std::vector<std::pair<uint64_t, const char*>>{
            {1, "%d gra"}, {3, "%d gry"}, {5, "%d gier"}, {22, "%d gry"}, {12, "%d gier"}}) {
@@ -57,10 +58,10 @@ TEST(MoCatalog, TranslationsFillTheirArgumentsOrFallBackToEnglish) {
     const char* want;
   } cases[] = {
       {"%d gier", "%d games", {5}, "5 gier"},
-      {"Plik %d", "File %s", {"a.pak"}, "File a.pak"},           // %d for a text
-      {"%s i %s", "%s of %s", {"x"}, "%s of %s"},  // neither fits: the English as it stands
-      {"%3$s", "%s and %s", {"a", "b"}, "a and b"},            // past the last
-      {"%1$s %s", "%s %s", {"a", "b"}, "a b"},                  // numbered and not
+      {"Plik %d", "File %s", {"a.pak"}, "File a.pak"},  // %d for a text
+      {"%s i %s", "%s of %s", {"x"}, "%s of %s"},       // neither fits: the English as it stands
+      {"%3$s", "%s and %s", {"a", "b"}, "a and b"},     // past the last
+      {"%1$s %s", "%s %s", {"a", "b"}, "a b"},          // numbered and not
   };
   for (const Case& k : cases)
     EXPECT_EQ(translate::fill(k.translation, k.english, k.args), k.want) << k.translation;

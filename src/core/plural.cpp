@@ -55,9 +55,8 @@ class PluralParser {
 
   // The binary operators of one level; level 6 is a unary expression.
   std::optional<int> binary(int level) {
-    static const std::string_view levels[6][4] = {{"||"}, {"&&"}, {"==", "!="},
-                                                  {"<=", ">=", "<", ">"}, {"+", "-"},
-                                                  {"*", "/", "%"}};
+    static const std::string_view levels[6][4] = {
+        {"||"}, {"&&"}, {"==", "!="}, {"<=", ">=", "<", ">"}, {"+", "-"}, {"*", "/", "%"}};
     if (level == 6) return unary();
     std::optional<int> left = binary(level + 1);
     while (left) {
@@ -159,8 +158,8 @@ std::optional<PluralRule> PluralRule::parse(std::string_view header) {
   if (!count || !expr) return std::nullopt;
   std::string c(*count);
   size_t b = c.find_first_not_of(" \t"), e = c.find_last_not_of(" \t");
-  if (b == std::string::npos || c.substr(b, e - b + 1).find_first_not_of("0123456789") !=
-                                    std::string::npos || e - b > 1)
+  if (b == std::string::npos ||
+      c.substr(b, e - b + 1).find_first_not_of("0123456789") != std::string::npos || e - b > 1)
     return std::nullopt;
   return expression(*expr, std::stoi(c.substr(b, e - b + 1)));
 }
@@ -168,28 +167,47 @@ std::optional<PluralRule> PluralRule::parse(std::string_view header) {
 uint64_t PluralRule::eval(int i, uint64_t n) const {
   const Node& x = nodes_[size_t(i)];
   switch (x.op) {
-    case 'n': return n;
-    case '#': return x.value;
-    case '!': return eval(x.a, n) == 0;
-    case '?': return eval(x.a, n) ? eval(x.b, n) : eval(x.c, n);
-    case '|': return eval(x.a, n) || eval(x.b, n);
-    case '&': return eval(x.a, n) && eval(x.b, n);
-    default: break;
+    case 'n':
+      return n;
+    case '#':
+      return x.value;
+    case '!':
+      return eval(x.a, n) == 0;
+    case '?':
+      return eval(x.a, n) ? eval(x.b, n) : eval(x.c, n);
+    case '|':
+      return eval(x.a, n) || eval(x.b, n);
+    case '&':
+      return eval(x.a, n) && eval(x.b, n);
+    default:
+      break;
   }
   uint64_t a = eval(x.a, n), b = eval(x.b, n);
   switch (x.op) {
-    case '=': return a == b;
-    case 'N': return a != b;
-    case '<': return a < b;
-    case 'L': return a <= b;
-    case '>': return a > b;
-    case 'G': return a >= b;
-    case '+': return a + b;
-    case '-': return a - b;
-    case '*': return a * b;
-    case '/': return b == 0 ? 0 : a / b;
-    case '%': return b == 0 ? 0 : a % b;
-    default: return 0;
+    case '=':
+      return a == b;
+    case 'N':
+      return a != b;
+    case '<':
+      return a < b;
+    case 'L':
+      return a <= b;
+    case '>':
+      return a > b;
+    case 'G':
+      return a >= b;
+    case '+':
+      return a + b;
+    case '-':
+      return a - b;
+    case '*':
+      return a * b;
+    case '/':
+      return b == 0 ? 0 : a / b;
+    case '%':
+      return b == 0 ? 0 : a % b;
+    default:
+      return 0;
   }
 }
 

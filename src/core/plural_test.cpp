@@ -19,23 +19,56 @@ TEST(Plural, TheRulesOfRealCatalogsPickTheirForms) {
       {"pl",
        "nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
        3,
-       {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {11, 2}, {12, 2}, {14, 2}, {21, 2}, {22, 1}, {25, 2},
-        {102, 1}, {112, 2}, {0, 2}}},
+       {{1, 0},
+        {2, 1},
+        {4, 1},
+        {5, 2},
+        {11, 2},
+        {12, 2},
+        {14, 2},
+        {21, 2},
+        {22, 1},
+        {25, 2},
+        {102, 1},
+        {112, 2},
+        {0, 2}}},
       {"ru",
        "nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
        "n%100>=20) ? 1 : 2);",
        3,
-       {{1, 0}, {21, 0}, {101, 0}, {11, 2}, {111, 2}, {2, 1}, {3, 1}, {24, 1}, {12, 2}, {5, 2},
+       {{1, 0},
+        {21, 0},
+        {101, 0},
+        {11, 2},
+        {111, 2},
+        {2, 1},
+        {3, 1},
+        {24, 1},
+        {12, 2},
+        {5, 2},
         {0, 2}}},
       {"ar",
        "nplurals=6; plural=n==0 ? 0 : n==1 ? 1 : n==2 ? 2 : n%100>=3 && n%100<=10 ? 3 : "
        "n%100>=11 ? 4 : 5;",
        6,
-       {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {10, 3}, {103, 3}, {11, 4}, {99, 4}, {111, 4}, {100, 5},
-        {101, 5}, {102, 5}, {200, 5}}},
+       {{0, 0},
+        {1, 1},
+        {2, 2},
+        {3, 3},
+        {10, 3},
+        {103, 3},
+        {11, 4},
+        {99, 4},
+        {111, 4},
+        {100, 5},
+        {101, 5},
+        {102, 5},
+        {200, 5}}},
       {"tr", " nplurals = 2 ; plural = (n > 1) ; ", 2, {{1, 0}, {2, 1}}},
       // Every operator, whatever a real rule makes of them.
-      {"*", "nplurals=6; plural=!(n < 5) * (n / 5 - 1 + n % 2) <= 3 ? (n >= 5) + 2 * !n : 5;", 6,
+      {"*",
+       "nplurals=6; plural=!(n < 5) * (n / 5 - 1 + n % 2) <= 3 ? (n >= 5) + 2 * !n : 5;",
+       6,
        {{0, 2}, {1, 0}, {4, 0}, {5, 1}, {9, 1}, {10, 1}, {15, 1}, {16, 1}, {21, 5}}},
   };
   for (const Case& c : cases) {
@@ -59,14 +92,13 @@ TEST(Plural, EnglishIsTheRuleWithoutAHeader) {
 TEST(Plural, MalformedRulesAreRefused) {
   for (const char* h : {"", "nplurals=2;", "plural=(n != 1);", "nplurals=2; plural=(n != 1;",
                         "nplurals=2; plural=n !=;", "nplurals=2; plural=n ? 1;",
-                        "nplurals=2; plural=x;", "nplurals=0; plural=0;",
-                        "nplurals=7; plural=0;", "nplurals=two; plural=0;",
-                        "nplurals=2; plural=n 1;", "nplurals=2; plural=-n;",
-                        "nplurals=2; plural=99999999999999999999999;"}) {
+                        "nplurals=2; plural=x;", "nplurals=0; plural=0;", "nplurals=7; plural=0;",
+                        "nplurals=two; plural=0;", "nplurals=2; plural=n 1;",
+                        "nplurals=2; plural=-n;", "nplurals=2; plural=99999999999999999999999;"}) {
     EXPECT_FALSE(PluralRule::parse(h)) << h;
   }
-  std::string deep = "nplurals=2; plural=" + std::string(100000, '(') + "n" +
-                     std::string(100000, ')') + ";";
+  std::string deep =
+      "nplurals=2; plural=" + std::string(100000, '(') + "n" + std::string(100000, ')') + ";";
   EXPECT_FALSE(PluralRule::parse(deep));
   std::optional<PluralRule> past = PluralRule::parse("nplurals=2; plural=n;");
   ASSERT_TRUE(past);

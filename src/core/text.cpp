@@ -1,11 +1,12 @@
 #include "core/text.h"
-#include "core/translate.h"
 
 #include <utf8proc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+
+#include "core/translate.h"
 
 namespace text {
 

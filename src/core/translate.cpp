@@ -60,7 +60,9 @@ const Chosen& chosen() {
 
 }  // namespace
 
-const std::string& language() { return chosen().tag; }
+const std::string& language() {
+  return chosen().tag;
+}
 
 bool rightToLeft() {
   const std::string& t = language();
@@ -82,8 +84,7 @@ std::string_view lookupPlural(std::string_view one, std::string_view many, uint6
   return n == 1 ? one : many;
 }
 
-std::string fill(std::string_view format, std::string_view english,
-                 std::span<const FormatArg> a) {
+std::string fill(std::string_view format, std::string_view english, std::span<const FormatArg> a) {
   if (std::optional<std::string> s = fillFormat(format, a); s) return *s;
   if (std::optional<std::string> s = fillFormat(english, a); s) return *s;
   return std::string(english);

@@ -14,8 +14,8 @@
 // its arguments ("%2$s ... %1$s") to put them in its own order. Any thread.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,12 +47,13 @@ std::string fill(std::string_view format, std::string_view english,
 
 }  // namespace translate
 
-inline std::string tr(const char* english) { return std::string(translate::lookup(english)); }
+inline std::string tr(const char* english) {
+  return std::string(translate::lookup(english));
+}
 
-template <class... A>
-  requires(sizeof...(A) > 0)
-std::string tr(const char* english, const A&... args) {
-  const std::array<FormatArg, sizeof...(A)> a{FormatArg(args)...};
+template <class A1, class... A>
+std::string tr(const char* english, const A1& arg, const A&... args) {
+  const std::array<FormatArg, 1 + sizeof...(A)> a{FormatArg(arg), FormatArg(args)...};
   return translate::fill(translate::lookup(english), english, a);
 }
 

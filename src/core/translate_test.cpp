@@ -68,8 +68,8 @@ TEST(Translate, AChosenCatalogAnswersInItsLanguage) {
     Speaking s(tag);
     EXPECT_NE(tr("Ready to play"), "Ready to play") << tag;
     EXPECT_EQ(tr("A text no catalog holds"), "A text no catalog holds") << tag;
-    std::string line = trn("Step %lld of %lld:  %s", "Step %lld of %lld:  %s", 11, 3LL, 11LL,
-                           "MARKER");
+    std::string line =
+        trn("Step %lld of %lld:  %s", "Step %lld of %lld:  %s", 11, 3LL, 11LL, "MARKER");
     EXPECT_NE(line.find("MARKER"), std::string::npos) << tag << ": " << line;
     EXPECT_NE(line.find("11"), std::string::npos) << tag << ": " << line;
   }

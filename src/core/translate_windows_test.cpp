@@ -24,10 +24,10 @@ TEST(TranslateWindows, TheSystemNamesItsPreferredLanguages) {
 // arguments reordered by the translation (MinGW's printf would print "%2$s"
 // as it stands: the program fills them itself).
 TEST(TranslateWindows, TheLookupWorksHere) {
-  std::string bytes = moFile(
-      {{"Step %lld of %lld:  %s", "%3$s \xe2\x80\x94 Schritt %1$lld von %2$lld"},
-       {std::string("%d game\0%d games", 16), std::string("%d Spiel\0%d Spiele", 18)}},
-      "Plural-Forms: nplurals=2; plural=(n != 1);\n");
+  std::string bytes =
+      moFile({{"Step %lld of %lld:  %s", "%3$s \xe2\x80\x94 Schritt %1$lld von %2$lld"},
+              {std::string("%d game\0%d games", 16), std::string("%d Spiel\0%d Spiele", 18)}},
+             "Plural-Forms: nplurals=2; plural=(n != 1);\n");
   Result<MoCatalog> c = MoCatalog::parse(bytes);
   ASSERT_FALSE(c.err) << c.err.text();
   const char* step = "Step %lld of %lld:  %s";

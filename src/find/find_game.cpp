@@ -1,10 +1,10 @@
-#include "core/translate.h"
 #include "find/find_game.h"
 
 #include <re2/re2.h>
 
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "find/manifest.h"
 
 namespace {

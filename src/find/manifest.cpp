@@ -1,4 +1,3 @@
-#include "core/translate.h"
 #include "find/manifest.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 #include "core/json_read.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "core/wildcard.h"
 
 using jsonr::Decoder;

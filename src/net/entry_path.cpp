@@ -1,9 +1,9 @@
-#include "core/translate.h"
 #include "net/entry_path.h"
 
 #include <array>
 
 #include "core/paths.h"
+#include "core/translate.h"
 
 bool windowsReadsOtherwise(std::string_view el) {
   if (el.empty() || el == "." || el == "..") return false;

@@ -1,4 +1,3 @@
-#include "core/translate.h"
 #include "net/zip_directory.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include "core/fs_path.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -275,9 +275,11 @@ std::string spaceRefusal(uint64_t size, uint64_t freeBytes, uint64_t givenBack) 
   auto [needText, roomText] = text::sizesText(need, room);
   // TRANSLATORS: why a source archive is refused: %1$s is the space it needs, %2$s the free
   // space on the disk (sizes such as "21.4 GB").
-  if (givenBack == 0) return tr("it needs %s with room to spare, more than the %s free", needText, roomText);
+  if (givenBack == 0)
+    return tr("it needs %s with room to spare, more than the %s free", needText, roomText);
   // TRANSLATORS: like the text before, when the archive replaces files already there.
-  return tr("it needs %s with room to spare, more than the %s free once the files it replaces "
-            "are gone",
-            needText, roomText);
+  return tr(
+      "it needs %s with room to spare, more than the %s free once the files it replaces "
+      "are gone",
+      needText, roomText);
 }

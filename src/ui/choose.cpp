@@ -50,7 +50,8 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
 void App::drawChoose(Canvas& dst) {
   text(dst, tr("What to build"), 36, 116, 24, bold, ink);
   text(dst,
-       tr("Tick what you want. Each downloads its own toolchain the first time, so fewer is faster."),
+       tr("Tick what you want. Each downloads its own toolchain the first time, so fewer is "
+          "faster."),
        36, 150, 14, regular, dim);
   static const std::vector<std::string> none;
   const std::vector<std::string>& ticked = st.Picked ? *st.Picked : none;

@@ -41,8 +41,7 @@ void App::drawDone(Canvas& dst) {
   const std::string again = newer ? tr("Update to this version")
                                   // TRANSLATORS: a button 250 px wide in a 15 px face.
                                   : tr("Rebuild");
-  button(dst, 614, 304, 250, 42, again, false, true,
-         [this] { scr = scStart; });
+  button(dst, 614, 304, 250, 42, again, false, true, [this] { scr = scStart; });
   text(dst, tr("In the game: F11 is fullscreen, F12 changes the scaling."), 36, 506, 14, regular,
        dim);
 }

@@ -112,8 +112,8 @@ void App::drawFrame(Canvas& dst) {
   text(dst, headerTitle(*this, versionX), 36, 20, 28, bold, ink);
   // TRANSLATORS: the line under the title in the header (15 px, 828 px of room).
   // "Vovuzoiled" is the product's own word: keep it as it is.
-  text(dst, tr("Vovuzoiled for your computer, from your own copy of the game"), 36, 58, 15,
-       regular, dim);
+  text(dst, tr("Vovuzoiled for your computer, from your own copy of the game"), 36, 58, 15, regular,
+       dim);
   text(dst, ver, versionX, 26, 13, mono, dim);
   {
     std::lock_guard<std::mutex> l(mu);

@@ -1,10 +1,10 @@
-#include "core/translate.h"
 #include "ui/new_app.h"
 
 #include <cstdlib>
 
 #include "core/embedded.h"
 #include "core/portable.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 Result<std::unique_ptr<App>> newApp(bool allGames) {

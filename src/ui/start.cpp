@@ -32,8 +32,7 @@ copyLines copyLinesOf(const App& a) {
     return {warn, tr("This copy is not one the project knows"),
             // TRANSLATORS: %1$s is a game file's name, %2$s the known versions' names
             // joined by ", " (such as "Steam, 1.2, GOG").
-            tr("%s differs. Known: %s.", r.file, text::joinWith(labels, ", ")),
-            false};
+            tr("%s differs. Known: %s.", r.file, text::joinWith(labels, ", ")), false};
   }
   const version& v = a.m.Game.Versions[size_t(r.version)];
   // TRANSLATORS: %1$s says where the game was found (such as "Found on this computer"),
@@ -84,7 +83,8 @@ void App::drawStart(Canvas& dst) {
   // TRANSLATORS: a card's heading in small capitals (12 px bold); room for about 60 letters.
   card(dst, 256, 100, tr("WHERE TO BUILD IT"));
   text(dst, fit(repoDir(), 13, mono, 600), 56, 296, 13, mono, ink);
-  text(dst, tr("The build stays here; your game folder is not changed."), 56, 320, 14, regular, dim);
+  text(dst, tr("The build stays here; your game folder is not changed."), 56, 320, 14, regular,
+       dim);
   // TRANSLATORS: a button 170 px wide in a 15 px face: changes the folder the build goes in.
   button(dst, 674, 288, 170, 40, tr("Change\u2026"), false, true, [this] { chooseRoot(); });
 
@@ -93,8 +93,8 @@ void App::drawStart(Canvas& dst) {
   text(dst, tr("Nothing from the game is downloaded or shared."), 36, 506, 13, regular, dim);
 
   // TRANSLATORS: the main button, 230 px wide in an 18 px bold face.
-  hit* go = !m.Choices.empty() ? button(dst, 634, 478, 230, 54, tr("Choose what to build"), true, have,
-                                        [this] { scr = scChoose; })
+  hit* go = !m.Choices.empty() ? button(dst, 634, 478, 230, 54, tr("Choose what to build"), true,
+                                        have, [this] { scr = scChoose; })
                                // TRANSLATORS: the main button, 230 px wide in an 18 px bold face.
                                : button(dst, 634, 478, 230, 54, tr("Build my zemblo"), true, have,
                                         [this] { build(); });

@@ -68,8 +68,7 @@ void App::drawWork(Canvas& dst) {
   const std::string moreLabel = details ? tr("Hide details")
                                         // TRANSLATORS: a button 160 px wide in a 15 px face.
                                         : tr("Show details");
-  hit* more = button(dst, 36, 518, 160, 40, moreLabel, false, true,
-                     [this] { details = !details; });
+  hit* more = button(dst, 36, 518, 160, 40, moreLabel, false, true, [this] { details = !details; });
   more->start = true;
   more->back = details;
   // TRANSLATORS: a button 160 px wide in a 15 px face.
