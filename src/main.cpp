@@ -14,6 +14,7 @@
 #include "core/paths.h"
 #include "core/portable.h"
 #include "core/temp_archives.h"
+#include "core/translate.h"
 #include "net/http.h"
 #include "ui/new_app.h"
 #include "window/frame_loop.h"
@@ -27,8 +28,7 @@ int run(const Flags& flags, const std::string& program) {
   watchSignals();
   note("start %s %s (%s)", {program, embedded::version(), embedded::commit()});
   if (Error e = http::loadBases()) fatal(e);
-  const char* tag = std::getenv("ZEMBLO_LANG");
-  auto made = newApp(flags.all, tag ? tag : "");
+  auto made = newApp(flags.all, translate::language());
   if (made.err) fatal(made.err);
   App& app = *made.value.release();  // lives until the process ends
   app.shots = flags.shots;
@@ -39,8 +39,11 @@ int run(const Flags& flags, const std::string& program) {
   std::string version(embedded::version());
   if (version.rfind("v", 0) == 0 && app.shots.empty() && !app.games)
     app.tasks.run([&app] { updateCheck(app); });
-  std::string title = app.games ? "Zemblo launcher " + version
-                                : app.m.Title + " \u2014 zemblo installer " + version;
+  // TRANSLATORS: the window's title; %s is the version. "Zemblo" is a name.
+  std::string title = app.games ? tr("Zemblo launcher %s", version)
+                                // TRANSLATORS: the window's title; %1$s is the game's
+                                // title, %2$s the installer's version. "zemblo" is a name.
+                                : tr("%s \u2014 zemblo installer %s", app.m.Title, version);
   Error err = runLoop(app, title);
   app.awaitKills();  // the window is gone; a setup's tree is still being ended
   if (err) fatal(err);

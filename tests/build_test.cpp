@@ -70,11 +70,11 @@ TEST_F(Build, AWholeBuild) {
   EXPECT_EQ(paths::dir(app->logPath), paths::join(root, "logs"));
   std::string log = buildLog();
   std::string want = "zemblo installer: " + project + " at " + commit + ", linux/" + archName() +
-                     "\ngame: " + game + "\nbuilding in: " + repoDir() + "\nproxy: none\nDownloading " +
-                     project + " (" + commit + ")\nDownloaded " + project +
-                     ": SIZE in 0s\nDownloading " + assets + " (v2)\nDownloaded " + assets +
-                     ": SIZE in 0s\n\n> sh setup.sh --game " + game +
-                     " --targets host,web --both=" + game +
+                     "\ngame: " + game + "\nbuilding in: " + repoDir() +
+                     "\nlanguage: en\nproxy: none\nDownloading " + project + " (" + commit +
+                     ")\nDownloaded " + project + ": SIZE in 0s\nDownloading " + assets +
+                     " (v2)\nDownloaded " + assets + ": SIZE in 0s\n\n> sh setup.sh --game " +
+                     game + " --targets host,web --both=" + game +
                      ":host,web\n(the setup's input is empty: the installer answers no questions)\n"
                      "[1/3] Checking the terminal\ngreen text\n[2/3] Copying the game\n"
                      "50%\n60%\n70%\n[3/3] Making launchers\nDone.\n";
@@ -107,7 +107,8 @@ TEST_F(Build, TheHeaderNamesTheCopyTheCheckFound) {
     }));
     app->build();
     runToEnd();
-    std::string head = "\nbuilding in: " + repoDir() + "\nproxy: none\n" + c.line + "\nDownloading ";
+    std::string head =
+        "\nbuilding in: " + repoDir() + "\nlanguage: en\nproxy: none\n" + c.line + "\nDownloading ";
     EXPECT_NE(buildLog().find(head), std::string::npos) << buildLog();
   }
 }
@@ -128,8 +129,8 @@ TEST_F(Build, AProxyCarriesEveryRequestAndTheHeaderNamesIt) {
   EXPECT_EQ(proxy.plain(), host.count(projectPath()) + host.count(FakeHost::releasesPath(project)));
   EXPECT_GE(host.count(projectPath()), 1);
   EXPECT_EQ(host.count(FakeHost::releasesPath(project)), 1);
-  EXPECT_NE(buildLog().find("\nbuilding in: " + repoDir() + "\nproxy: http://***@" + hostPort +
-                            "\n"),
+  EXPECT_NE(buildLog().find("\nbuilding in: " + repoDir() + "\nlanguage: en\nproxy: http://***@" +
+                            hostPort + "\n"),
             std::string::npos)
       << buildLog();
   EXPECT_EQ(buildLog().find("secret"), std::string::npos);

@@ -26,7 +26,7 @@ foreach(s ${PROGRAM_SCRIPTS})
   get_filename_component(n ${s} NAME_WE)
   add_test(NAME program.${n} COMMAND bash ${s})
   set_tests_properties(program.${n} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
-    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR};ZEMBLO_LANG=en")
 endforeach()
 
 # Whole builds under Wine, driven through the window as a player would
@@ -49,11 +49,11 @@ foreach(s ${WHOLE_SCRIPTS})
   get_filename_component(n ${s} NAME_WE)
   add_test(NAME whole.${n} COMMAND bash ${s})
   set_tests_properties(whole.${n} PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE LABELS wine-whole
-    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR};ZEMBLO_LANG=en")
 endforeach()
 
 file(GLOB WHOLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp)
 add_executable(whole_tests ${WHOLE_TESTS})
 target_link_libraries(whole_tests PRIVATE ${ZEMBLO_PROGRAM} test_data zemblo_fonts test_support)
 gtest_discover_tests(whole_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-  PROPERTIES TIMEOUT 200 RUN_SERIAL TRUE LABELS wine-whole)
+  PROPERTIES TIMEOUT 200 RUN_SERIAL TRUE LABELS wine-whole ENVIRONMENT "ZEMBLO_LANG=en")

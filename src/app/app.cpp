@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/portable.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "core/wake.h"
 #include "core/wildcard.h"
 #include "term.h"
@@ -76,10 +77,10 @@ void App::load(manifest mf) {
   st.Root = portable::defaultRoot();
   readState(stPath, st);  // whatever is wrong with it, the defaults stay
   if (m.isGame(st.Game)) {
-    found = "The folder you chose before";
+    found = N_("The folder you chose before");
   } else if (std::string g = paths::join(repoDir(), "game"); m.isGame(g)) {
     st.Game = g;
-    found = "Already in the build folder";
+    found = N_("Already in the build folder");
   } else {
     std::tie(st.Game, found) = m.findGame();
   }

@@ -191,7 +191,7 @@ struct App {
   std::string stPath;
   Colour accent = defaultAccent;
   int scr = scStart;
-  std::string found;
+  std::string found;  // how the game was found, in English (N_): translated where drawn
   std::string msg;
   bool details = false;
   double k = 1;

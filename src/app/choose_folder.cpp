@@ -1,5 +1,6 @@
 // The folder dialogs of the start screen: the game folder and the build root.
 #include "app/app.h"
+#include "core/translate.h"
 #include "find/pick_folder.h"
 
 void App::pickFolder(const std::string& title, std::function<void(std::string)> then) {
@@ -20,19 +21,22 @@ void App::pickFolder(const std::string& title, std::function<void(std::string)> 
 // build's state.
 
 void App::chooseGame() {
-  pickFolder("The folder " + m.Game.Name + " is installed in", [this](std::string dir) {
+  // TRANSLATORS: the folder dialog's title; %s is the game's name.
+  pickFolder(tr("The folder %s is installed in", m.Game.Name), [this](std::string dir) {
     if (!m.isGame(dir)) {
-      msg = "That folder has no " + m.filesText() + ". Pick the one the game is installed in.";
+      // TRANSLATORS: %s names the game's files, such as "DUNMARROW.EXE and DATA.PAK".
+      msg = tr("That folder has no %s. Pick the one the game is installed in.", m.filesText());
       return;
     }
     st.Game = dir;
-    found = "Chosen by you";
+    found = N_("Chosen by you");
     msg.clear();
   });
 }
 
 void App::chooseRoot() {
-  pickFolder("Where to build it", [this](std::string dir) {
+  // TRANSLATORS: the folder dialog's title.
+  pickFolder(tr("Where to build it"), [this](std::string dir) {
     st.Root = dir;
     findLaunchers();
   });

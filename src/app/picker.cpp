@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/embedded.h"
+#include "core/translate.h"
 #include "net/releases.h"
 
 bool built(const std::string& repo) {
@@ -52,12 +53,14 @@ Result<releaseInfo> fetchRelease(const std::string& repo) {
 }  // namespace
 
 void App::pick(const entry& e) {
-  msg = "Getting " + e.Title + "\u2026";
+  // TRANSLATORS: the message line while a game's description is fetched; %s is its title.
+  msg = tr("Getting %s\u2026", e.Title);
   tasks.run([this, e] {
     Result<releaseInfo> r = fetchRelease(e.Repo);
     post([this, e, r] {
       if (r.err) {
-        msg = "Couldn't get " + e.Title + ": " + r.err.text();
+        // TRANSLATORS: %1$s is a game's title, %2$s the error (in English).
+        msg = tr("Couldn't get %s: %s", e.Title, r.err.text());
         return;
       }
       // A late answer must not pull the screen away from a build in progress:
@@ -67,7 +70,9 @@ void App::pick(const entry& e) {
       msg.clear();
       load(r.value.m);
       if (host)
-        host->setTitle(m.Title + " \u2014 zemblo launcher " + std::string(embedded::version()));
+        // TRANSLATORS: the window's title; %1$s is the game's title, %2$s the
+        // launcher's version. "zemblo" is a name.
+        host->setTitle(tr("%s \u2014 zemblo launcher %s", m.Title, embedded::version()));
     });
   });
 }

@@ -34,6 +34,7 @@
 #include "core/outfile.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "net/fetch.h"
 #include "net/http.h"
 #include "net/proxy.h"
@@ -41,8 +42,9 @@
 
 namespace {
 
-const char* const firstStep = "Getting the zemblo's source";
-const char* const stoppedMsg = "Stopped. Build again to carry on: finished steps are kept.";
+// TRANSLATORS: the first step's text on the progress screen. "zemblo" is a name.
+const char* const firstStep = N_("Getting the zemblo's source");
+const char* const stoppedMsg = N_("Stopped. Build again to carry on: finished steps are kept.");
 // After the setup's command line: what the setup finds when it asks a question.
 const char* const emptyInput =
     "(the setup's input is empty: the installer answers no questions)\n";
@@ -53,10 +55,13 @@ const char* const stillRunning =
 
 std::string downloadReason(const std::string& repo, const Error& err) {
   if (err.text().find(http::proxyNeedsPassword) != std::string::npos)
-    return "Could not download " + repo +
-           ": the proxy asks for a password, which the installer cannot give. Set a proxy "
-           "without one, or none, and try again.";
-  return "Could not download " + repo + ". Check the internet connection and try again.";
+    // TRANSLATORS: %s is a repository, such as "quarnvale/dunmarrow".
+    return tr(
+        "Could not download %s: the proxy asks for a password, which the installer cannot "
+        "give. Set a proxy without one, or none, and try again.",
+        repo);
+  // TRANSLATORS: %s is a repository, such as "quarnvale/dunmarrow".
+  return tr("Could not download %s. Check the internet connection and try again.", repo);
 }
 
 std::string repoDirOf(const buildJob& job) {
@@ -174,7 +179,7 @@ void App::build() {
     stopNote = {};
     pending.clear();
     step = steps = 0;
-    stepText = firstStep;
+    stepText = tr(firstStep);
     reason.clear();
     dl = {};
     start = at;
@@ -186,9 +191,10 @@ void App::build() {
   // No build log: nothing for "Open the log" to open.
   logPath = *log ? made.path : std::string();
   if (*log) {
-    std::fprintf(log->get(), "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\n",
+    std::fprintf(log->get(),
+                 "zemblo installer: %s at %s, %s/%s\ngame: %s\nbuilding in: %s\nlanguage: %s\n",
                  m.Repo.c_str(), commit.c_str(), systemName(), archName(), st.Game.c_str(),
-                 repoDir().c_str());
+                 repoDir().c_str(), translate::language().c_str());
     std::fprintf(log->get(), "%s\n", proxy::logLine().c_str());
     // Last in the header: which copy of the game the check found.
     if (std::string copyText = copyLine(); !copyText.empty())
@@ -203,7 +209,8 @@ void App::build() {
     });
   } catch (const std::system_error& e) {
     // No thread for the build: it ends here, on the failure screen.
-    setReason(format("Could not start the build: %s.", e.what()));
+    // TRANSLATORS: %s is the system's error (in English).
+    setReason(tr("Could not start the build: %s.", e.what()));
     finish(*job, buildEnd{}, log->release());
   }
 }
@@ -213,14 +220,15 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
   for (const source& s : sources) {
     if (staysInside(s.Dir)) continue;
     out(format("%s: a path outside the folder\n", s.Dir.c_str()), logf);
-    setReason(format("The manifest puts %s outside the build folder.", s.Dir.c_str()));
+    // TRANSLATORS: %s is a folder named in the game's description (its manifest).
+    setReason(tr("The manifest puts %s outside the build folder.", s.Dir));
     return {};
   }
   const std::string root = job.st.Root.empty() ? "." : job.st.Root;  // "": the working folder
   if (Error err = canWriteIn(root)) {
     out(err.text() + "\n", logf);
-    setReason(
-        format("Could not write to the build folder %s: %s.", root.c_str(), err.text().c_str()));
+    // TRANSLATORS: %1$s is the build folder, %2$s the system's error (in English).
+    setReason(tr("Could not write to the build folder %s: %s.", root, err.text()));
     return {};
   }
   // A file that another program held past the time names the failure.
@@ -234,23 +242,27 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
     if (err) out(err.text() + "\n", logf);
     if (job.stop->load()) return {};  // cancelled: no download reason, and no setup
     if (err && !heldFiles.gaveUp().empty()) {
+      // TRANSLATORS: %s is a file's path.
       setReason(
-          format("Another program (a virus scanner or an indexer?) kept %s open for over "
-                 "10 s. Try again.",
-                 heldFiles.gaveUp().c_str()));
+          tr("Another program (a virus scanner or an indexer?) kept %s open for over 10 s. "
+             "Try again.",
+             heldFiles.gaveUp()));
       return {};
     }
     if (err) {
-      setReason(refused.empty() ? downloadReason(s.Repo, err)
-                                : format("The source archive of %s cannot be unpacked: %s.",
-                                         s.Repo.c_str(), refused.c_str()));
+      // TRANSLATORS: %1$s is a repository, %2$s why its archive is refused (such as "two of
+      // its entries overlap").
+      setReason(refused.empty()
+                    ? downloadReason(s.Repo, err)
+                    : tr("The source archive of %s cannot be unpacked: %s.", s.Repo, refused));
       return {};
     }
   }
 
   std::vector<std::string> args = setupCommand(job);
   if (args.empty()) {
-    setReason(format("This installer has no setup command for %s.", osKey));
+    // TRANSLATORS: %s is the system's key: "windows", "linux" or "darwin".
+    setReason(tr("This installer has no setup command for %s.", osKey));
     return {};
   }
   out("\n> " + text::joinWith(args, " ") + "\n" + emptyInput, logf);
@@ -260,7 +272,8 @@ buildEnd App::runBuild(const buildJob& job, std::FILE* logf) {
       term::Start(repoDirOf(job), args[0], {args.begin() + 1, args.end()}, err);
   if (!proc) {
     out(err + "\n", logf);
-    setReason("Could not start the setup: " + err);
+    // TRANSLATORS: %s is the system's error (in English).
+    setReason(tr("Could not start the setup: %s", err));
     return {};
   }
   bool stopped;
@@ -311,7 +324,8 @@ void App::finish(const buildJob& job, buildEnd end, std::FILE* logf) {
   }
   const std::string code = end.text();
   if (reason.empty() && !end.ok())
-    reason = format("The setup ended with exit code %s.", code.c_str());
+    // TRANSLATORS: %s is the setup's exit code, a number (or one in hexadecimal on Windows).
+    reason = tr("The setup ended with exit code %s.", code);
   if (!reason.empty()) reason = text::upperFirst(reason);
   if (log) {
     std::fprintf(log.get(), "\n== exit code %s after %s\n", code.c_str(),
@@ -334,7 +348,7 @@ void App::cancel() {
     std::lock_guard<std::mutex> l(mu);
     p = pid;
     scr = scStart;
-    msg = stoppedMsg;
+    msg = tr(stoppedMsg);
     if (buildStop) buildStop->store(true);
   }
   killOff(p);

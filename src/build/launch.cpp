@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ void App::play(const std::string& p) {
   std::string err;
   auto r = playCommand(p).Start(err);
   if (!r) {
-    msg = "Could not start it: " + err;
+    // TRANSLATORS: after a Play button failed to start the game; %s is the system's error.
+    msg = tr("Could not start it: %s", err);
     return;
   }
   waitInBackground(std::move(r));
@@ -53,5 +55,7 @@ std::string slug(const std::string& s) {
 std::string playLabel(const std::string& p) {
   std::string name = paths::stem(p);
   if (name.ends_with("(zemblo)")) name.resize(name.size() - std::string_view("(zemblo)").size());
-  return "Play " + text::trim(name);
+  // TRANSLATORS: a Play button's label, 420 px wide in an 18 px bold face; %s is the
+  // launcher's name, such as "Dunmarrow".
+  return tr("Play %s", text::trim(name));
 }

@@ -7,6 +7,7 @@
 #include "build/launch.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 #ifdef __APPLE__
 static constexpr const char* opener = "open";
@@ -53,10 +54,11 @@ void App::desktop() {
     for (const std::string& folder : folders) {
       paths::mkdirAll(folder, 0755);  // a failure shows in the write
       if (Error e = writeShortcut(paths::join(folder, name), entry)) {
-        msg = "Could not make the shortcuts: " + e.text();
+        // TRANSLATORS: %s is the system's error (in English).
+        msg = tr("Could not make the shortcuts: %s", e.text());
         return;
       }
     }
   }
-  msg = "The shortcuts are in your applications menu and on the desktop.";
+  msg = tr("The shortcuts are in your applications menu and on the desktop.");
 }

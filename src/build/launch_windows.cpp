@@ -5,6 +5,7 @@
 #include "build/launch.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 term::Command playCommand(const std::string& p) {
   // The empty argument is start's window title; the launcher's name follows it.
@@ -34,9 +35,10 @@ void App::desktop() {
   std::string err;
   std::optional<uint64_t> code = shortcutCommand(launchers).Run(nullptr, err);
   if (!code)
-    msg = "Could not make the shortcuts: " + err;
+    msg = tr("Could not make the shortcuts: %s", err);
   else if (*code != 0)
-    msg = "Could not make the shortcuts: exit status " + std::to_string(*code);
+    // TRANSLATORS: %llu is the exit status of the script that makes the shortcuts.
+    msg = tr("Could not make the shortcuts: exit status %llu", *code);
   else
-    msg = "The shortcuts are on your desktop.";
+    msg = tr("The shortcuts are on your desktop.");
 }

@@ -3,7 +3,9 @@
 // executable carries its own manifest, catalog and settings; the faces are shared.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace embedded {
 
@@ -16,6 +18,11 @@ std::string_view languageFont(int region, bool bold);
 // The window's icon: PNG picture i, smallest first; empty past the last (and on
 // Windows, whose windows take the executable's icon).
 std::string_view icon(int i);
+
+// The translation catalogs (.mo data) by language tag ("de", "pt_BR"): the tags
+// there are, and one tag's catalog (empty for a tag without one).
+std::vector<std::string> translations();
+std::string_view translation(std::string_view tag);
 
 std::string_view version();  // the installer's own version, such as v0.4.0
 std::string_view commit();   // the project revision this installer builds

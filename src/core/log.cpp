@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/portable.h"
 #include "core/temp_archives.h"
+#include "core/translate.h"
 
 std::string format(const char* fmt, ...) {
   va_list ap;
@@ -126,6 +127,8 @@ void fatal(const Error& err) {
   useParentConsole();
   std::cerr << err.text() << std::endl;
   tempArchives::removeAll();
-  alert("The installer stopped: " + err.text() + "\n\nDetails: " + logPath());
+  // TRANSLATORS: the error box of a fatal error; %1$s is the error (in English), %2$s the
+  // path of the launcher's log.
+  alert(tr("The installer stopped: %s\n\nDetails: %s", err.text(), logPath()));
   std::_Exit(1);
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/paths.h"
+#include "core/translate.h"
 
 namespace portable {
 namespace {
@@ -71,9 +72,9 @@ std::string defaultRoot() {
 std::string message(const Layout& l) {
   switch (l.mode) {
     case Mode::on:
-      return "Portable copy: everything stays beside the installer.";
+      return tr("Portable copy: everything stays beside the installer.");
     case Mode::unwritable:
-      return "The folder beside the installer cannot be written; using your usual folders.";
+      return tr("The folder beside the installer cannot be written; using your usual folders.");
     case Mode::off:
       break;
   }

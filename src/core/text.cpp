@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "core/translate.h"
+
 namespace text {
 
 char32_t decode(std::string_view s, size_t i, size_t& n) {
@@ -202,7 +204,9 @@ void keepEnds(std::string& s, size_t n) {
 
 namespace {
 
-const char* const sizeUnits[] = {"kB", "MB", "GB", "TB", "PB", "EB"};
+// TRANSLATORS: a size; %s is a number with one decimal or more, such as "14.2".
+const char* const sizeUnits[] = {N_("%s kB"), N_("%s MB"), N_("%s GB"),
+                                 N_("%s TB"), N_("%s PB"), N_("%s EB")};
 
 // The unit sizeText writes the size in (an index of sizeUnits) and the value in it.
 size_t unitOf(uint64_t bytes, double& v) {
@@ -219,8 +223,8 @@ std::string inUnit(uint64_t bytes, size_t unit, int decimals) {
   double v = double(bytes);
   for (size_t i = 0; i <= unit; i++) v /= 1000;
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%.*f %s", decimals, v, sizeUnits[unit]);
-  return buf;
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return tr(sizeUnits[unit], buf);
 }
 
 // 17179869184 as "17,179,869,184 bytes".
@@ -230,13 +234,15 @@ std::string exactBytes(uint64_t bytes) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];
   }
-  return out + " bytes";
+  // TRANSLATORS: an exact size; %s is a number with a comma between thousands.
+  return trn("%s byte", "%s bytes", bytes, out);
 }
 
 }  // namespace
 
 std::string sizeText(uint64_t bytes) {
-  if (bytes < 1000) return std::to_string(bytes) + " B";
+  // TRANSLATORS: a size below 1 kB, such as "532 B".
+  if (bytes < 1000) return trn("%llu B", "%llu B", bytes, bytes);
   double v = 0;
   size_t u = unitOf(bytes, v);
   return inUnit(bytes, u, 1);

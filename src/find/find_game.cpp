@@ -4,6 +4,7 @@
 
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "find/manifest.h"
 
 namespace {
@@ -38,14 +39,14 @@ std::pair<std::string, std::string> findGameWith(const manifest& m, const RegRea
                                                  const LibraryLister& libraries) {
   for (const std::string& path : m.Game.Registry) {
     std::string dir = withoutTrailingBackslashes(reg(path));
-    if (m.isGame(dir)) return {dir, "Found on this computer"};
+    if (m.isGame(dir)) return {dir, N_("Found on this computer")};
   }
   // Without a Steam folder name Steam is not looked at at all, its registry
   // values included.
   if (m.Game.Steam.empty()) return {};
   for (const std::string& lib : libraries()) {
     std::string dir = paths::join(lib, "steamapps", "common", m.Game.Steam);
-    if (m.isGame(dir)) return {dir, "Found in your Steam library"};
+    if (m.isGame(dir)) return {dir, N_("Found in your Steam library")};
   }
   return {};
 }

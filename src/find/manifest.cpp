@@ -6,6 +6,7 @@
 #include "core/language_tag.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "core/wildcard.h"
 
 using jsonr::Decoder;
@@ -202,6 +203,13 @@ std::vector<std::string> alternatives(const std::string& pattern) {
   }
 }
 
+// The items joined pair by pair with the format pair ("%s or %s"): "a or b or c".
+std::string joinPairs(const std::vector<std::string>& items, const char* pair) {
+  std::string out = items.empty() ? "" : items[0];
+  for (size_t i = 1; i < items.size(); i++) out = tr(pair, out, items[i]);
+  return out;
+}
+
 }  // namespace
 
 std::string manifest::filesText() const {
@@ -214,9 +222,13 @@ std::string manifest::filesText() const {
       seen.push_back(low);
       kept.push_back(a);
     }
-    parts.push_back(text::joinWith(kept, " or "));
+    // TRANSLATORS: joins two names of the same game file, of which either will do
+    // ("GAME.EXE or game.exe"); the first %s may itself be such a list.
+    parts.push_back(joinPairs(kept, N_("%s or %s")));
   }
-  return text::joinWith(parts, " and ");
+  // TRANSLATORS: joins the game files a folder must hold ("GAME.EXE and DATA.PAK"); either
+  // %s may be a list made with "%s or %s", the first also one made with this text.
+  return joinPairs(parts, N_("%s and %s"));
 }
 
 bool manifest::isGame(const std::string& dir) const {

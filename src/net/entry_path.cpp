@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/paths.h"
+#include "core/translate.h"
 
 bool windowsReadsOtherwise(std::string_view el) {
   if (el.empty() || el == "." || el == "..") return false;
@@ -62,14 +63,17 @@ std::string nameTooLongAs(const std::string& root, std::string_view rest, bool w
   size_t start = 0;
   for (size_t i = 0; i <= rest.size(); i++) {
     if (i < rest.size() && rest[i] != '/' && !(windows && rest[i] == '\\')) continue;
-    if (i - start > 255) return "one of its names has a part longer than 255 bytes";
+    // TRANSLATORS: why a source archive is refused ("its": the archive's).
+    if (i - start > 255) return tr("one of its names has a part longer than 255 bytes");
     start = i + 1;
   }
   if (windows) {
     if (utf16Units(root) + 1 + utf16Units(rest) > 32767)
-      return "one of its names makes a path longer than 32,767 characters";
+      // TRANSLATORS: why a source archive is refused (on Windows).
+      return tr("one of its names makes a path longer than 32,767 characters");
   } else if (root.size() + 1 + rest.size() > 4095) {
-    return "one of its names makes a path longer than 4,095 bytes";
+    // TRANSLATORS: why a source archive is refused.
+    return tr("one of its names makes a path longer than 4,095 bytes");
   }
   return "";
 }

@@ -12,6 +12,7 @@
 #include "core/fs_path.h"
 #include "core/paths.h"
 #include "core/temp_archives.h"
+#include "core/translate.h"
 #include "net/entry_path.h"
 #include "net/fetch.h"
 #include "net/folder_maker.h"
@@ -133,7 +134,7 @@ bool raised(const std::atomic<bool>* stop) {
 // Why the archive must not be unpacked into root, in words, or empty: the
 // checks judge exactly what libzip will hand out, and the whole of it must fit.
 std::string refusalOf(zip_t* za, const zipDirectory& d, const std::string& root) {
-  std::string why = readsAlike(za, d) ? zipRefusal(d) : moreThanOneDirectory;
+  std::string why = readsAlike(za, d) ? zipRefusal(d) : tr(moreThanOneDirectory);
   if (why.empty()) why = namesRefusal(root, d);
   if (why.empty()) {
     const uint64_t size = declaredTotal(d);
@@ -235,7 +236,7 @@ unzipOutcome unpack(const std::string& zipPath, const std::string& dest,
   how.damaged = failed.damaged;
   how.err = failed.err;
   if (failed.tooLarge) {
-    how.refused = largerThanItSays;
+    how.refused = tr(largerThanItSays);
     how.err = Error::wrap(jobs[failed.job].entry->name + ": ", failed.err);
   }
   return how;

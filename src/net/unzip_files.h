@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/translate.h"
 #include "net/zip_directory.h"
 
 struct fileJob {
@@ -32,7 +33,8 @@ struct fileFailure {
   bool tooLarge = false;  // the entry inflates past its declared size
 };
 
-inline const char* const largerThanItSays = "an entry is larger than it says";
+// TRANSLATORS: why a source archive is refused.
+inline const char* const largerThanItSays = N_("an entry is larger than it says");
 inline const char* const unpackStopped = "the unpacking was stopped";
 
 // How many workers an unpacking uses: one per processor this program may run

@@ -8,6 +8,7 @@
 #include "core/fs_path.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "core/translate.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ uint64_t plus(uint64_t a, uint64_t b) {
 }
 
 const char* const broken = "a broken zip directory";
-const char* const disagreeing = "its end records disagree";
+// TRANSLATORS: why a source archive is refused ("its": the archive's); it fills the second
+// %s of "The source archive of %s cannot be unpacked: %s."
+const char* const disagreeing = N_("its end records disagree");
 
 constexpr uint32_t locatorSig = 0x07064b50, end64Sig = 0x06064b50, centralSig = 0x02014b50;
 const std::string endSigText("PK\x05\x06", 4);
@@ -98,14 +101,14 @@ bool findEnd(std::ifstream& f, zipDirectory& d, DirPlace& at) {
   const unsigned char* p = bytes(tail) + chosen;
   const std::string comment = tail.substr(chosen + 22, size_t(le(p + 20, 2)));
   if (plausible > 1 || comment.find(endSigText) != std::string::npos) {
-    d.ambiguous = moreThanOneDirectory;
+    d.ambiguous = tr(moreThanOneDirectory);
   } else if (at.zip64) {
     // The plain record's numbers stand for the zip64 ones unless they are all ones.
     const bool same = (le(p + 8, 2) == ones16 || le(p + 8, 2) == at.count) &&
                       (le(p + 10, 2) == ones16 || le(p + 10, 2) == at.count) &&
                       (le(p + 12, 4) == ones32 || le(p + 12, 4) == at.size) &&
                       (le(p + 16, 4) == ones32 || le(p + 16, 4) == at.offset);
-    if (!same) d.ambiguous = disagreeing;
+    if (!same) d.ambiguous = tr(disagreeing);
   }
   return true;
 }
@@ -243,15 +246,21 @@ std::string zipRefusal(const zipDirectory& d) {
   for (size_t i = 1; i < byPlace.size(); i++) {
     const zipSpan& a = *byPlace[i - 1];
     if (plus(plus(a.offset, 30), a.packed) > byPlace[i]->offset)
-      return "two of its entries overlap";
+      // TRANSLATORS: why a source archive is refused; it fills the second %s of "The source
+      // archive of %s cannot be unpacked: %s." ("it" is the archive).
+      return tr("two of its entries overlap");
   }
   uint64_t packed = 0;
   for (const zipSpan& s : d.entries) packed = plus(packed, s.packed);
-  if (packed > d.archiveSize) return "its entries say they take more than the whole archive";
+  // TRANSLATORS: why a source archive is refused; it fills the second %s of "The source
+  // archive of %s cannot be unpacked: %s." ("it" is the archive).
+  if (packed > d.archiveSize) return tr("its entries say they take more than the whole archive");
   const uint64_t size = declaredTotal(d);
   if (size > maxUnpacked) {
     auto [need, most] = text::sizesText(size, maxUnpacked);
-    return "it needs " + need + ", more than the " + most + " an archive may unpack to";
+    // TRANSLATORS: why a source archive is refused: %1$s is the size it unpacks to, %2$s the
+    // most the installer allows (such as "16.0 GB").
+    return tr("it needs %s, more than the %s an archive may unpack to", need, most);
   }
   return "";
 }
@@ -264,6 +273,13 @@ std::string spaceRefusal(uint64_t size, uint64_t freeBytes, uint64_t givenBack) 
   const uint64_t need = withMargin(size), room = plus(freeBytes, givenBack);
   if (need <= room) return "";
   auto [needText, roomText] = text::sizesText(need, room);
-  return "it needs " + needText + " with room to spare, more than the " + roomText +
-         (givenBack > 0 ? " free once the files it replaces are gone" : " free");
+  // TRANSLATORS: why a source archive is refused: %1$s is the space it needs, %2$s the free
+  // space on the disk (sizes such as "21.4 GB").
+  if (givenBack == 0)
+    return tr("it needs %s with room to spare, more than the %s free", needText, roomText);
+  // TRANSLATORS: like the text before, when the archive replaces files already there.
+  return tr(
+      "it needs %s with room to spare, more than the %s free once the files it replaces "
+      "are gone",
+      needText, roomText);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/translate.h"
 
 struct zipSpan {
   // The name as libzip gives it (a NUL byte read as a space; a valid Unicode
@@ -54,7 +55,8 @@ uint64_t withMargin(uint64_t size);
 
 // The refusal of an archive whose end can be read as more than one directory,
 // or whose entries libzip reads otherwise than the checks do.
-inline const char* const moreThanOneDirectory = "it has more than one directory";
+// TRANSLATORS: why a source archive is refused ("it": the archive).
+inline const char* const moreThanOneDirectory = N_("it has more than one directory");
 
 // The most an archive may unpack to: 16 GiB.
 inline constexpr uint64_t maxUnpacked = uint64_t(16) << 30;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/app.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -49,9 +50,10 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
 }  // namespace
 
 void App::drawChoose(Canvas& dst) {
-  text(dst, "What to build", 36, 116, 24, bold, ink);
+  text(dst, tr("What to build"), 36, 116, 24, bold, ink);
   text(dst,
-       "Tick what you want. Each downloads its own toolchain the first time, so fewer is faster.",
+       tr("Tick what you want. Each downloads its own toolchain the first time, so fewer is "
+          "faster."),
        36, 150, 14, regular, dim);
   static const std::vector<std::string> none;
   const std::vector<std::string>& ticked = st.Picked ? *st.Picked : none;
@@ -65,16 +67,26 @@ void App::drawChoose(Canvas& dst) {
   endScroll(dst);
   size_t n = m.picked(ticked).size();
 
-  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  button(dst, 36, 518, 160, 40, tr("Back"), false, true, [this] { scr = scStart; })->back = true;
   bool all = n != m.Choices.size();
-  button(dst, 208, 518, 160, 40, all ? "Select all" : "Select none", false, true, [this, all] {
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  const std::string allLabel = all ? tr("Select all")
+                                   // TRANSLATORS: a button 160 px wide in a 15 px face.
+                                   : tr("Select none");
+  button(dst, 208, 518, 160, 40, allLabel, false, true, [this, all] {
     // Either way stale IDs (from an older manifest) go; "Select none" leaves no list.
     st.Picked.reset();
     if (!all) return;
     st.Picked.emplace();
     for (const choice& c : m.Choices) st.Picked->push_back(c.ID);
   });
-  std::string label = n == 0 ? "Build" : "Build " + std::to_string(n);
+  // TRANSLATORS: the main button, 200 px wide in an 18 px bold face, while no target
+  // is ticked.
+  std::string label = n == 0 ? tr("Build")
+                             // TRANSLATORS: the main button, 200 px wide in an 18 px bold
+                             // face: build the %d ticked targets.
+                             : trn("Build %d", "Build %d", n, n);
   if (hit* go = button(dst, 664, 510, 200, 54, label, true, n > 0, [this] { build(); }))
     go->start = true;
 }

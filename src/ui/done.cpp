@@ -2,6 +2,7 @@
 // and the way back for a rebuild.
 #include "app/app.h"
 #include "build/launch.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -14,10 +15,11 @@ constexpr double playW = 420, playH = 58;
 }  // namespace
 
 void App::drawDone(Canvas& dst) {
-  text(dst, "Ready to play", 36, 120, 24, bold, ink);
+  text(dst, tr("Ready to play"), 36, 120, 24, bold, ink);
   // The folder the launchers are in: the last build's, also when a folder dialog
   // answered during that build and the next one goes elsewhere.
-  text(dst, fit("Built in " + launchersIn, 14, regular, 828), 36, 156, 14, regular, dim);
+  // TRANSLATORS: %s is the folder the game was built in.
+  text(dst, fit(tr("Built in %s", launchersIn), 14, regular, 828), 36, 156, 14, regular, dim);
   double top =
       beginScroll(dst, playAt, launchers.empty() ? 0 : 72.0 * double(launchers.size()) - 14);
   for (size_t i = 0; i < launchers.size(); i++) {
@@ -28,12 +30,18 @@ void App::drawDone(Canvas& dst) {
     h->start = i == 0;
   }
   endScroll(dst);
-  button(dst, 614, 196, 250, 42, "Add shortcuts to the desktop", false, true,
+  // TRANSLATORS: a button 250 px wide in a 15 px face, like the two below it.
+  button(dst, 614, 196, 250, 42, tr("Add shortcuts to the desktop"), false, true,
          [this] { desktop(); });
-  button(dst, 614, 250, 250, 42, "Open the build folder", false, true,
+  // TRANSLATORS: a button 250 px wide in a 15 px face.
+  button(dst, 614, 250, 250, 42, tr("Open the build folder"), false, true,
          [dir = launchersIn] { open(dir); });
   bool newer = !st.Built.empty() && st.Built != commit;
-  button(dst, 614, 304, 250, 42, newer ? "Update to this version" : "Rebuild", false, true,
-         [this] { scr = scStart; });
-  text(dst, "In the game: F11 is fullscreen, F12 changes the scaling.", 36, 506, 14, regular, dim);
+  // TRANSLATORS: a button 250 px wide in a 15 px face.
+  const std::string again = newer ? tr("Update to this version")
+                                  // TRANSLATORS: a button 250 px wide in a 15 px face.
+                                  : tr("Rebuild");
+  button(dst, 614, 304, 250, 42, again, false, true, [this] { scr = scStart; });
+  text(dst, tr("In the game: F11 is fullscreen, F12 changes the scaling."), 36, 506, 14, regular,
+       dim);
 }

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "build/launch.h"
 #include "core/embedded.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 #include "ui/fallback.h"
 
@@ -13,7 +14,9 @@ namespace {
 
 // The update notice's label and width (mu held).
 std::string noticeLabel(const App& a) {
-  return a.newTag + " is out: download";
+  // TRANSLATORS: the update notice in the header, a button as wide as its text (15 px
+  // face); %s is the new release's tag, such as "v0.5.0". Keep it short.
+  return tr("%s is out: download", a.newTag);
 }
 double noticeWidth(App& a) {
   return a.width(noticeLabel(a), 15, regular) + 32;
@@ -29,7 +32,8 @@ void headerButtons(App& a, Canvas& dst) {
     a.button(dst, 864 - w, 50, w, 30, noticeLabel(a), false, true, [url = a.newURL] { open(url); });
   }
   if (showsAllGames(a))
-    a.button(dst, 734, 50, 130, 30, "All games", false, true, [&a] { a.toPicker(); });
+    // TRANSLATORS: a button 130 px wide in a 15 px face, in the header.
+    a.button(dst, 734, 50, 130, 30, tr("All games"), false, true, [&a] { a.toPicker(); });
 }
 
 // The header's title: the manifest's, shortened to end 16 units left of the
@@ -106,7 +110,9 @@ void App::drawFrame(Canvas& dst) {
   std::string ver(embedded::version());
   double versionX = 864 - width(ver, 13, mono);
   text(dst, headerTitle(*this, versionX), 36, 20, 28, bold, ink);
-  text(dst, "Vovuzoiled for your computer, from your own copy of the game", 36, 58, 15, regular,
+  // TRANSLATORS: the line under the title in the header (15 px, 828 px of room).
+  // "Vovuzoiled" is the product's own word: keep it as it is.
+  text(dst, tr("Vovuzoiled for your computer, from your own copy of the game"), 36, 58, 15, regular,
        dim);
   text(dst, ver, versionX, 26, 13, mono, dim);
   {

@@ -5,6 +5,7 @@
 #include "build/launch.h"
 #include "build/report.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::deque<std::string> tail(const std::deque<std::string>& lines) {
 }  // namespace
 
 void App::drawFail(Canvas& dst) {
-  text(dst, "The build stopped", 36, 120, 24, bold, bad);
+  text(dst, tr("The build stopped"), 36, 120, 24, bold, bad);
   std::vector<std::string> why = wrap(reason, 16, regular, 828);
   for (size_t i = 0; i < why.size(); i++)
     text(dst, why[i], 36, 160 + 24 * double(i), 16, regular, ink);
@@ -40,12 +41,16 @@ void App::drawFail(Canvas& dst) {
     ltrText(dst, fit(t[j], 12, mono, 796), 52, ly, 796, 12, mono, dim);
   }
 
-  button(dst, 36, 518, 160, 40, "Back", false, true, [this] { scr = scStart; })->back = true;
-  button(dst, 208, 518, 160, 40, "Open the log", false, !logPath.empty(),
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  button(dst, 36, 518, 160, 40, tr("Back"), false, true, [this] { scr = scStart; })->back = true;
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  button(dst, 208, 518, 160, 40, tr("Open the log"), false, !logPath.empty(),
          [p = logPath] { open(p); });
-  button(dst, 380, 518, 160, 40, "Copy report", false, true, [this] {
-    msg = toClipboard && toClipboard(failureReport(*this)) ? "Report copied."
-                                                           : "The report could not be copied.";
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  button(dst, 380, 518, 160, 40, tr("Copy report"), false, true, [this] {
+    msg = toClipboard && toClipboard(failureReport(*this)) ? tr("Report copied.")
+                                                           : tr("The report could not be copied.");
   });
-  button(dst, 664, 518, 200, 40, "Try again", true, true, [this] { build(); })->start = true;
+  // TRANSLATORS: a button 200 px wide in a 15 px bold face.
+  button(dst, 664, 518, 200, 40, tr("Try again"), true, true, [this] { build(); })->start = true;
 }

@@ -4,6 +4,7 @@
 
 #include "core/embedded.h"
 #include "core/portable.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 #include "ui/language_faces.h"
 
@@ -23,8 +24,10 @@ Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   a->setLanguage(lang, readsRightToLeft(lang));
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
+  _putenv_s("ZEMBLO_LANG", translate::language().c_str());
 #else
   setenv("ZEMBLO_LAUNCHER", "1", 1);
+  setenv("ZEMBLO_LANG", translate::language().c_str(), 1);
 #endif
   if (allGames) {
     auto cat = loadCatalog(embedded::catalog());

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/picker.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::vector<std::string> filterValues(const std::vector<entry>& games) {
 // the labels that are narrower keep their width, the others share what is left
 // equally. None when the row fits as it is.
 std::optional<double> labelCap(App& a, const std::vector<std::string>& values) {
-  double room = 864 - 36 - (a.width("All games", 15, regular) + 28);
+  double room = 864 - 36 - (a.width(tr("All games"), 15, regular) + 28);
   std::vector<double> widths;
   for (size_t i = 1; i < values.size(); i++) {
     widths.push_back(a.width(values[i], 15, regular));
@@ -45,7 +46,9 @@ void filterRow(App& a, Canvas& dst) {
   std::optional<double> cap = labelCap(a, values);
   double x = 36;
   for (const std::string& p : values) {
-    std::string label = p.empty() ? "All games" : cap ? a.fit(p, 15, regular, *cap) : p;
+    // TRANSLATORS: the picker's first filter button: as wide as its text in a 15 px face,
+    // beside the platforms' buttons; keep it short.
+    std::string label = p.empty() ? tr("All games") : cap ? a.fit(p, 15, regular, *cap) : p;
     double w = a.width(label, 15, regular) + 28;
     a.button(dst, x, 110, w, 32, label, p == a.plat, true, [&a, p] {
       a.plat = p;

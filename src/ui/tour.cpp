@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "core/outfile.h"
 #include "core/paths.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -115,7 +116,7 @@ void App::shotScene() {
     case 0:
       scr = scStart;
       st.Game = fakeSteamGame(m);
-      found = "Found in your Steam library";
+      found = N_("Found in your Steam library");
       break;
     case 1:
       scr = scStart;

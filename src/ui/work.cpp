@@ -6,6 +6,7 @@
 #include "build/build_log.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "core/translate.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -24,21 +25,28 @@ double fraction(long long step, long long steps) {
 std::string App::timeLine() const {
   const std::string so = elapsedText(secondsSince(start));
   if (dl.repo.empty())
-    return so + " so far. The first build is long; you can leave it running.";
+    // TRANSLATORS: %s is the time the build has taken, such as "4m12s".
+    return tr("%s so far. The first build is long; you can leave it running.", so);
   const std::string got = text::sizeText(dl.got);
   const std::string rate = text::sizeText(uint64_t(dl.rate));
   if (dl.total < 0)
-    return format("%s so far. Downloading %s: %s (%s/s)", so.c_str(), dl.repo.c_str(),
-                  got.c_str(), rate.c_str());
-  return format("%s so far. Downloading %s: %s of %s (%s/s)", so.c_str(), dl.repo.c_str(),
-                got.c_str(), text::sizeText(uint64_t(dl.total)).c_str(), rate.c_str());
+    // TRANSLATORS: %1$s is the time so far ("4m12s"), %2$s the repository (owner/name),
+    // %3$s the size downloaded ("14.2 MB"), %4$s the size a second ("2.1 MB").
+    return tr("%s so far. Downloading %s: %s (%s/s)", so, dl.repo, got, rate);
+  // TRANSLATORS: %1$s is the time so far ("4m12s"), %2$s the repository (owner/name),
+  // %3$s the size downloaded ("14.2 MB"), %4$s the whole size, %5$s the size a second.
+  return tr("%s so far. Downloading %s: %s of %s (%s/s)", so, dl.repo, got,
+            text::sizeText(uint64_t(dl.total)), rate);
 }
 
 void App::drawWork(Canvas& dst) {
   moving = true;  // the bar's highlight sweeps, the time counts
-  text(dst, "Building your zemblo", 36, 120, 24, bold, ink);
-  std::string line =
-      steps > 0 ? format("Step %lld of %lld:  %s", step, steps, stepText.c_str()) : stepText;
+  text(dst, tr("Building your zemblo"), 36, 120, 24, bold, ink);
+  // TRANSLATORS: %1$lld is the step's number, %2$lld the number of steps, %3$s the step's
+  // own text from the project's setup (not translated).
+  std::string line = steps > 0 ? trn("Step %lld of %lld:  %s", "Step %lld of %lld:  %s",
+                                     uint64_t(steps), step, steps, stepText)
+                               : stepText;
   text(dst, fit(line, 16, regular, 828), 36, 162, 16, regular, ink);
 
   double bw = fraction(step, steps) * 828;
@@ -57,9 +65,13 @@ void App::drawWork(Canvas& dst) {
               dim);
   }
   // Escape hides the details; it never cancels the build.
-  hit* more = button(dst, 36, 518, 160, 40, details ? "Hide details" : "Show details", false, true,
-                     [this] { details = !details; });
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  const std::string moreLabel = details ? tr("Hide details")
+                                        // TRANSLATORS: a button 160 px wide in a 15 px face.
+                                        : tr("Show details");
+  hit* more = button(dst, 36, 518, 160, 40, moreLabel, false, true, [this] { details = !details; });
   more->start = true;
   more->back = details;
-  button(dst, 704, 518, 160, 40, "Cancel", false, true, [this] { cancel(); });
+  // TRANSLATORS: a button 160 px wide in a 15 px face.
+  button(dst, 704, 518, 160, 40, tr("Cancel"), false, true, [this] { cancel(); });
 }

@@ -16,6 +16,14 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The tests compare English texts and pictures: a developer's own language
+// stays out unless a run asks for one (ctest sets it as well).
+const bool english = [] { return setenv("ZEMBLO_LANG", "en", 0) == 0; }();
+
+}  // namespace
+
 TempDir::TempDir() {
   std::string base = fs::temp_directory_path().string() + "/zemblo-test-XXXXXX";
   std::vector<char> buf(base.begin(), base.end());

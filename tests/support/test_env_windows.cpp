@@ -14,6 +14,16 @@
 #include "test_env.h"
 #include "core/utf16_windows.h"
 
+namespace {
+
+// The tests compare English texts and pictures: the system's own language
+// stays out unless a run asks for one (ctest sets it as well).
+const bool english = [] {
+  return std::getenv("ZEMBLO_LANG") || _putenv_s("ZEMBLO_LANG", "en") == 0;
+}();
+
+}  // namespace
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,3 +12,7 @@ add_executable(test-proxy ${CMAKE_SOURCE_DIR}/tests/tools/test_proxy_main.cpp)
 set_target_properties(test-proxy PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(test-proxy PRIVATE test_support)
 add_dependencies(unit_tests zemblo-build-window fake-code-host test-proxy)
+# A text as the installer shows it in a language (tests/scripts/language_xvfb.sh).
+add_executable(translate-text ${CMAKE_SOURCE_DIR}/tests/tools/translate_text.cpp)
+set_target_properties(translate-text PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(translate-text PRIVATE ${ZEMBLO_PROGRAM} test_data zemblo_fonts)

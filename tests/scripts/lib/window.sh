@@ -4,6 +4,7 @@
 # Needs BUILD (the build folder); sets work, url (the host) and DISPLAY.
 DASH=$'\xe2\x80\x94'  # the em dash of window titles
 unset GDK_SCALE        # windows at scale 1 unless a test asks for another
+export ZEMBLO_LANG=en  # English texts and pictures unless a test asks for another language
 work=$(mktemp -d)
 pids=()
 cleanup() {
