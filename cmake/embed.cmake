@@ -156,6 +156,7 @@ function(zemblo_fixture_faces target)
   add_custom_target(${target}_fixture_faces DEPENDS ${dir}/jp.otf ${dir}/arabic.ttf)
   add_dependencies(${target} ${target}_fixture_faces)
   target_compile_definitions(${target} PRIVATE ZEMBLO_FIXTURE_FACES="${dir}")
+endfunction()
 
 # zemblo_catalogs(target): every translation catalog po/LL.po, compiled by
 # msgfmt -c (which refuses a translation whose format arguments differ from

@@ -10,6 +10,7 @@
 
 #include "app/app.h"
 #include "core/paths.h"
+#include "core/translate.h"
 #include "screen_scenes.h"
 #include "test_env.h"
 #include "test_host.h"
@@ -41,6 +42,7 @@ struct drawnIn {
 
 // Sets the screens' language: its faces, its direction and its texts.
 void useLanguage(App& a, const std::string& tag) {
+  translate::use(tag);
   a.setLanguage(tag == "en" ? "" : tag, readsRightToLeft(tag));
 }
 
@@ -135,6 +137,7 @@ TEST(Languages, EveryWidgetsTextFitsItsBox) {
     }
     for (const std::string& f : d.faults) ADD_FAILURE() << lang << ", " << f;
   }
+  translate::use("en");
 }
 
 // The check itself: a label too long for its button, a title too long for its
