@@ -38,4 +38,11 @@ std::string choose(const std::vector<std::string>& wished,
   return "en";
 }
 
+bool rightToLeft(std::string_view tag) {
+  const std::string s = normalized(tag);
+  for (std::string_view l : {"ar", "he", "iw", "fa", "ur", "yi", "ps", "sd", "ug", "dv", "ckb"})
+    if (s == l || (s.starts_with(l) && s[l.size()] == '_')) return true;
+  return false;
+}
+
 }  // namespace languages

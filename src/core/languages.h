@@ -28,4 +28,8 @@ std::string normalized(std::string_view tag);
 std::string choose(const std::vector<std::string>& wished,
                    const std::vector<std::string>& catalogs);
 
+// Whether a language is written right to left (Arabic, Hebrew, Persian, Urdu):
+// its screens are mirrored.
+bool rightToLeft(std::string_view tag);
+
 }  // namespace languages

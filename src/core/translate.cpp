@@ -64,10 +64,7 @@ const std::string& language() {
   return chosen().tag;
 }
 
-bool rightToLeft() {
-  const std::string& t = language();
-  return t == "ar" || t.starts_with("ar_");
-}
+bool rightToLeft() { return languages::rightToLeft(language()); }
 
 void use(std::string_view tag) {
   std::lock_guard<std::mutex> lock(mu);

@@ -43,10 +43,3 @@ region regionOf(std::string_view tag) {
     return region::tc;
   return region::sc;
 }
-
-bool readsRightToLeft(std::string_view tag) {
-  const std::string s = normal(tag);
-  for (std::string_view l : {"ar", "he", "iw", "fa", "ur", "yi", "ps", "sd", "ug", "dv", "ckb"})
-    if (isLanguage(s, l)) return true;
-  return false;
-}

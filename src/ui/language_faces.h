@@ -13,7 +13,3 @@ enum class region : int { none = -1, jp = 0, kr = 1, sc = 2, tc = 3, arabic = 4 
 // "zh_TW" (or "zh_HK", "zh-Hant"), "ar" and "ar_EG"; letter case and "-" for
 // "_" do not matter. none for every other language.
 region regionOf(std::string_view tag);
-
-// Whether a language is written right to left (Arabic, Hebrew, Persian, Urdu):
-// its layout is mirrored.
-bool readsRightToLeft(std::string_view tag);

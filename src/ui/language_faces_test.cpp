@@ -7,6 +7,7 @@
 #include <hb.h>
 
 #include "app/app.h"
+#include "core/languages.h"
 #include "core/embedded.h"
 #include "core/text.h"
 #include "test_host.h"
@@ -33,9 +34,9 @@ TEST(LanguageFaces, RegionOfATag) {
 
 TEST(LanguageFaces, WhichLanguagesReadRightToLeft) {
   for (const char* tag : {"ar", "ar_SA", "he", "fa-IR", "ur"})
-    EXPECT_TRUE(readsRightToLeft(tag)) << tag;
+    EXPECT_TRUE(languages::rightToLeft(tag)) << tag;
   for (const char* tag : {"", "en", "de", "ja", "zh_TW", "art", "hex", "tr"})
-    EXPECT_FALSE(readsRightToLeft(tag)) << tag;
+    EXPECT_FALSE(languages::rightToLeft(tag)) << tag;
 }
 
 std::shared_ptr<FaceSource> load(std::string_view data) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "core/languages.h"
 #include "core/paths.h"
 #include "core/translate.h"
 #include "screen_scenes.h"
@@ -43,7 +44,7 @@ struct drawnIn {
 // Sets the screens' language: its faces, its direction and its texts.
 void useLanguage(App& a, const std::string& tag) {
   translate::use(tag);
-  a.setLanguage(tag == "en" ? "" : tag, readsRightToLeft(tag));
+  a.setLanguage(tag == "en" ? "" : tag, languages::rightToLeft(tag));
 }
 
 // The texts of each widget of the frame just drawn: a button's or card's label

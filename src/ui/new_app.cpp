@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/languages.h"
 #include "core/embedded.h"
 #include "core/portable.h"
 #include "core/translate.h"
@@ -21,7 +22,7 @@ Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   }
   a->fallbackFaces = true;
   // The screens' language: its faces, its direction and the manifest's texts.
-  a->setLanguage(lang, readsRightToLeft(lang));
+  a->setLanguage(lang, languages::rightToLeft(lang));
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
   _putenv_s("ZEMBLO_LANG", translate::language().c_str());
