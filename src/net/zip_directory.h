@@ -55,7 +55,8 @@ uint64_t withMargin(uint64_t size);
 
 // The refusal of an archive whose end can be read as more than one directory,
 // or whose entries libzip reads otherwise than the checks do.
-// TRANSLATORS: why a source archive is refused ("it": the archive).
+// TRANSLATORS: why a source archive is refused ("it": the archive): the zip's
+// central directory (its list of files) can be read in more than one way.
 inline const char* const moreThanOneDirectory = N_("it has more than one directory");
 
 // The most an archive may unpack to: 16 GiB.
