@@ -23,8 +23,10 @@ void App::drawDone(Canvas& dst) {
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
     double y = 196 + 72 * double(i) - top;
-    std::string label = hidden(y, playH) ? "" : fit(playLabel(p), 18, bold, playW - 32);
-    hit* h = button(dst, 36, y, playW, playH, label, true, true, [this, p] { play(p); });
+    std::string whole = playLabel(p);
+    std::string label = hidden(y, playH) ? "" : fit(whole, 18, bold, playW - 32);
+    auto fn = [this, p] { play(p); };
+    hit* h = button(dst, 36, y, playW, playH, label, true, true, std::move(fn), whole);
     h->start = i == 0;
   }
   endScroll(dst);

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "build/launch.h"
 #include "core/embedded.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 #include "ui/fallback.h"
 
@@ -68,6 +69,19 @@ void body(App& a, Canvas& dst) {
   }
 }
 
+// The message line; for a screen reader a status bar that is there on every
+// screen, empty while there is no message, so that a new one is announced.
+void messageLine(App& a, Canvas& dst) {
+  {
+    AccessRecorder::Hush part(a.access.get());
+    if (!a.msg.empty()) a.text(dst, a.fit(a.msg, 14, regular, 828), 36, 548, 14, regular, warn);
+  }
+  if (!a.access) return;
+  accessNode& n = a.access->add(accessRole::statusBar, a.msg, box{36, 548, 864, 566});
+  n.text = a.msg;
+  n.showing = !a.msg.empty();
+}
+
 }  // namespace
 
 void App::Draw(Canvas& dst) {
@@ -75,6 +89,11 @@ void App::Draw(Canvas& dst) {
   // A shown focus that moved to the start item of a screen just entered (or of an
   // item just gone) is drawn there at once: the frame is drawn again.
   if (settleFocus()) drawFrame(dst);
+  if (access) {
+    int x = 0, y = 0;
+    if (host) host->origin(x, y);
+    access->finish(focusScr, focusItem, k, x, y);
+  }
   if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
     shotFrame = frame;
     // The picture shows every character in its face: the system's faces that
@@ -90,6 +109,8 @@ void App::Draw(Canvas& dst) {
 
 void App::drawFrame(Canvas& dst) {
   nextHits = std::vector<hit>();
+  drawnScr = scr;
+  if (access) access->begin(scr);
   nextView.reset();
   bodyFrom = size_t(-1);
   if (drawnLog) drawnLog->clear();
@@ -115,5 +136,5 @@ void App::drawFrame(Canvas& dst) {
     bodyFrom = nextHits.size();
     body(*this, dst);
   }
-  if (!msg.empty()) text(dst, fit(msg, 14, regular, 828), 36, 548, 14, regular, warn);
+  messageLine(*this, dst);
 }

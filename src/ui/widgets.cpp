@@ -1,12 +1,15 @@
 // The drawing vocabulary of the screens. Positions and sizes arrive in logical
 // units and are multiplied by the device scale k here, and only here.
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include "app/app.h"
 #include "core/graphemes.h"
 #include "core/line_breaks.h"
 #include "core/text.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -130,6 +133,52 @@ bool surelyWider(std::string_view s, double least, double w) {
   return false;
 }
 
+// A rectangle of logical units as the whole units it touches.
+box around(double x, double y, double w, double h) {
+  return box{int(std::floor(x)), int(std::floor(y)), int(std::ceil(x + w)), int(std::ceil(y + h))};
+}
+
+// A button, and its node of role `is` while a tree is recorded: the hit it
+// registered (null when inactive) and the node (null when none is recorded).
+std::pair<hit*, accessNode*> pressable(App& a, accessRole is, Canvas& dst, double x, double y,
+                                       double w, double h, const std::string& label, bool primary,
+                                       bool on, std::function<void()> fn, const std::string& name) {
+  Colour faceC = primary ? a.accent : edge;
+  Colour labelC = primary ? white : ink;
+  box full{int(x), int(y), int(x + w), int(y + h)};
+  if (full.x0 > full.x1) std::swap(full.x0, full.x1);
+  if (full.y0 > full.y1) std::swap(full.y0, full.y1);
+  auto node = [&](hit* made) -> std::pair<hit*, accessNode*> {
+    if (!a.access || a.access->hushed()) return {made, nullptr};
+    accessNode& n = a.access->add(is, name, full);
+    n.enabled = on;
+    n.item = made ? made->item : noAction;
+    n.showing = !(a.inView && a.hidden(y, h)) && !empty(cut(full, a.visible));
+    return {made, &n};
+  };
+  if (a.inView && a.hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
+    return node(on ? &a.addHit(full, std::move(fn)) : nullptr);
+  if (!on) {
+    faceC = panel;
+    labelC = dim;
+  } else {
+    auto [cx, cy] = a.cursorLogical();
+    bool over = inside(cut(full, a.visible), cx, cy);
+    if (over) a.hover = true;
+    if (a.focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
+  }
+  a.round(dst, x, y, w, h, 8, faceC);
+  a.noteDrawn(drawn::button, x, y, w, h, label);
+  double size = h >= 50 ? 18 : 15;
+  int kind = primary ? bold : regular;
+  double tw = a.width(label, size, kind);
+  {
+    AccessRecorder::Hush part(a.access.get());
+    a.text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
+  }
+  return node(on ? &a.addHit(full, std::move(fn)) : nullptr);
+}
+
 }  // namespace
 
 std::shared_ptr<Face> App::face(double size, int kind) {
@@ -153,6 +202,12 @@ void App::text(Canvas& dst, const std::string& s, double x, double y, double siz
                Colour c) {
   dst.text(face(size, kind), s, x * k, y * k, c);
   if (drawnLog && !s.empty()) noteDrawn(drawn::text, x, y, width(s, size, kind), 1.25 * size, s);
+  if (access && !access->hushed() && !s.empty()) {
+    box at = around(x, y, width(s, size, kind), 1.25 * size);
+    accessNode& n = access->add(accessRole::label, s, at);
+    n.text = s;
+    n.showing = !empty(cut(at, visible));
+  }
 }
 
 double App::width(const std::string& s, double size, int kind) {
@@ -242,30 +297,50 @@ void App::dot(Canvas& dst, double x, double y, Colour c) {
 
 hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
                  bool primary, bool on, std::function<void()> fn) {
-  Colour faceC = primary ? accent : edge;
-  Colour labelC = primary ? white : ink;
-  box full{int(x), int(y), int(x + w), int(y + h)};
-  if (full.x0 > full.x1) std::swap(full.x0, full.x1);
-  if (full.y0 > full.y1) std::swap(full.y0, full.y1);
-  if (inView && hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
-    return on ? &addHit(full, std::move(fn)) : nullptr;
-  if (!on) {
-    faceC = panel;
-    labelC = dim;
-  } else {
-    auto [cx, cy] = cursorLogical();
-    bool over = inside(cut(full, visible), cx, cy);
-    if (over) hover = true;
-    if (focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
+  return button(dst, x, y, w, h, label, primary, on, std::move(fn), label);
+}
+
+hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                 bool primary, bool on, std::function<void()> fn, const std::string& name) {
+  return pressable(*this, accessRole::pushButton, dst, x, y, w, h, label, primary, on,
+                   std::move(fn), name)
+      .first;
+}
+
+hit* App::radio(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                bool chosen, std::function<void()> fn) {
+  auto [made, node] = pressable(*this, accessRole::radioButton, dst, x, y, w, h, label, chosen,
+                                true, std::move(fn), label);
+  if (node) node->checked = chosen;
+  return made;
+}
+
+hit* App::listItem(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                   const std::string& name, bool built, std::function<void()> fn) {
+  auto [made, node] = pressable(*this, accessRole::listItem, dst, x, y, w, h, label, false, true,
+                                std::move(fn), name);
+  if (node && built) node->description = "Built before";
+  if (built && !(inView && hidden(y, h))) dot(dst, x + 14, y + h / 2, good);
+  return made;
+}
+
+void App::outputPanel(Canvas& dst, double top, const std::deque<std::string>& lines, size_t first) {
+  if (top < 506) round(dst, 36, top, 828, 506 - top, 8, logPanel);
+  std::string shown;  // the lines in the panel, whole
+  {
+    AccessRecorder::Hush part(access.get());
+    for (size_t j = 0; first + j < lines.size(); j++) {
+      double ly = top + 12 + 16.5 * double(j);
+      if (ly >= 490) break;
+      const std::string& line = lines[first + j];
+      text(dst, fit(line, 12, mono, 796), 52, ly, 12, mono, dim);
+      if (access) shown += (j ? "\n" : "") + line;
+    }
   }
-  round(dst, x, y, w, h, 8, faceC);
-  noteDrawn(drawn::button, x, y, w, h, label);
-  double size = h >= 50 ? 18 : 15;
-  int kind = primary ? bold : regular;
-  double tw = width(label, size, kind);
-  text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
-  if (!on) return nullptr;
-  return &addHit(full, std::move(fn));
+  if (!access) return;
+  accessNode& n = access->add(accessRole::text, "Build output", around(36, top, 828, 506 - top));
+  n.text = std::move(shown);
+  n.showing = top < 506;
 }
 
 hit& App::addHit(box full, std::function<void()> fn) {
