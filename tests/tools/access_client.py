@@ -6,7 +6,11 @@ and drives the program through AT-SPI actions alone: no pointer, no key, except
 in the "tab" part, which presses Tab with xdotool and checks that the focus
 events follow the focus ring.
 
-    access_client.py build|tab|picker
+    access_client.py build|tab|picker|listen
+
+"listen" stands in for a screen reader in the benchmarks (bench/lib.sh): it
+reads the whole tree, prints "listening", and then takes the events a reader
+takes until it is ended.
 
 Settings come from the environment: APP (the application's name on the bus),
 TITLE (the window's title), WIN, WX, WY (the window and its place on the
@@ -352,5 +356,19 @@ def picker():
     print("picker through AT-SPI: ok")
 
 
+def listen():
+    frame = window()
+    steady(frame)
+    seen = [0]
+    listeners = []
+    for kind in ["object:state-changed", "object:text-changed", "object:property-change",
+                 "object:children-changed", "object:bounds-changed", "window:activate"]:
+        listener = Atspi.EventListener.new(lambda e: seen.__setitem__(0, seen[0] + 1))
+        listener.register(kind)
+        listeners.append(listener)
+    print("listening", flush=True)
+    GLib.MainLoop().run()
+
+
 if __name__ == "__main__":
-    {"build": build, "tab": tab, "picker": picker}[sys.argv[1]]()
+    {"build": build, "tab": tab, "picker": picker, "listen": listen}[sys.argv[1]]()
