@@ -122,6 +122,18 @@ class AtkBridge final : public AccessBridge, AtkShown {
   void wake();
   // Moves the objects to the tree published last and emits what changed.
   void show();
+  // The objects of a new tree's nodes: a node keeps its object while its id
+  // stays (and its role needs the same interfaces), the others get new ones;
+  // `from` is each node's index in the old tree (-1: new), `gone` the objects
+  // of nodes that went, with their old indexes.
+  struct moved {
+    std::vector<AtkObject*> objects;
+    std::vector<long> from;
+    std::vector<std::pair<guint, AtkObject*>> gone;
+  };
+  moved match(const accessTree& was, const accessTree& next);
+  // The focus events: off the node that had it (when it stays), onto the new one.
+  void moveFocus(const accessTree& was, const accessTree& next);
   void changed(const accessNode& was, const accessNode& now, AtkObject* o);
   bool hand(const accessNode& n, bool (App::*fn)(int, int));
 
@@ -178,56 +190,62 @@ bool AtkBridge::hand(const accessNode& n, bool (App::*fn)(int, int)) {
   return true;
 }
 
+AtkBridge::moved AtkBridge::match(const accessTree& was, const accessTree& next) {
+  std::map<std::string, size_t> before;
+  for (size_t i = 0; i < was.nodes.size(); i++) before[was.nodes[i].id] = i;
+  moved m{std::vector<AtkObject*>(next.nodes.size()), std::vector<long>(next.nodes.size(), -1), {}};
+  std::vector<bool> kept(was.nodes.size(), false);
+  for (size_t i = 0; i < next.nodes.size(); i++) {
+    auto it = before.find(next.nodes[i].id);
+    if (it != before.end() && sameKind(was.nodes[it->second].is, next.nodes[i].is)) {
+      m.objects[i] = children_[it->second];
+      m.from[i] = long(it->second);
+      kept[it->second] = true;
+    } else {
+      m.objects[i] = newNodeObject(next.nodes[i].is, frame_, int(i));
+    }
+  }
+  for (size_t i = 0; i < was.nodes.size(); i++)
+    if (!kept[i]) m.gone.push_back({guint(i), children_[i]});
+  return m;
+}
+
 void AtkBridge::show() {
   std::shared_ptr<const accessTree> next = tree_->tree();
   if (next->serial == shown_->serial) return;
   std::shared_ptr<const accessTree> was = shown_;
-  // A node keeps its object while its id stays (and its role needs the same
-  // interfaces); the rest are made anew or go.
-  std::map<std::string, size_t> before;
-  for (size_t i = 0; i < was->nodes.size(); i++) before[was->nodes[i].id] = i;
-  std::vector<AtkObject*> objects(next->nodes.size(), nullptr);
-  std::vector<long> from(next->nodes.size(), -1);  // the node's index in `was`; -1 when new
-  std::vector<bool> kept(was->nodes.size(), false);
-  for (size_t i = 0; i < next->nodes.size(); i++) {
-    auto it = before.find(next->nodes[i].id);
-    if (it != before.end() && sameKind(was->nodes[it->second].is, next->nodes[i].is)) {
-      objects[i] = children_[it->second];
-      from[i] = long(it->second);
-      kept[it->second] = true;
-    } else {
-      objects[i] = newNodeObject(next->nodes[i].is, frame_, int(i));
-    }
-  }
-  std::vector<std::pair<guint, AtkObject*>> gone;
-  for (size_t i = 0; i < was->nodes.size(); i++)
-    if (!kept[i]) gone.push_back({guint(i), children_[i]});
+  moved m = match(*was, *next);
   shown_ = next;
-  children_ = objects;
-  for (size_t i = 0; i < objects.size(); i++) setNodeIndex(objects[i], int(i));
+  children_ = m.objects;
+  for (size_t i = 0; i < children_.size(); i++) setNodeIndex(children_[i], int(i));
 
-  for (auto it = gone.rbegin(); it != gone.rend(); ++it) {
+  for (auto it = m.gone.rbegin(); it != m.gone.rend(); ++it) {
     setNodeIndex(it->second, -1);
     g_signal_emit_by_name(frame_, "children-changed::remove", it->first, it->second);
     atk_object_notify_state_change(it->second, ATK_STATE_DEFUNCT, TRUE);
     g_object_unref(it->second);
   }
-  for (size_t i = 0; i < objects.size(); i++)
-    if (from[i] < 0) g_signal_emit_by_name(frame_, "children-changed::add", guint(i), objects[i]);
-  for (size_t i = 0; i < objects.size(); i++)
-    if (from[i] >= 0) changed(was->nodes[size_t(from[i])], next->nodes[i], objects[i]);
+  for (size_t i = 0; i < children_.size(); i++) {
+    if (m.from[i] < 0)
+      g_signal_emit_by_name(frame_, "children-changed::add", guint(i), children_[i]);
+    else
+      changed(was->nodes[size_t(m.from[i])], next->nodes[i], children_[i]);
+  }
   if (was->title != next->title) g_object_notify(G_OBJECT(frame_), "accessible-name");
   // A new screen is announced as the window coming to the front, then its focus.
   if (was->scr != next->scr) g_signal_emit_by_name(frame_, "activate");
-  const accessNode* lost = was->focused();
-  const accessNode* got = next->focused();
-  if (lost && (!got || got->id != lost->id))
-    if (const accessNode* still = next->find(lost->id))
-      atk_object_notify_state_change(objects[size_t(still - next->nodes.data())], ATK_STATE_FOCUSED,
-                                     FALSE);
-  if (got && (!lost || got->id != lost->id || was->scr != next->scr))
-    atk_object_notify_state_change(objects[size_t(got - next->nodes.data())], ATK_STATE_FOCUSED,
-                                   TRUE);
+  moveFocus(*was, *next);
+}
+
+void AtkBridge::moveFocus(const accessTree& was, const accessTree& next) {
+  const accessNode* lost = was.focused();
+  const accessNode* got = next.focused();
+  auto objectOf = [&](const accessNode* n) { return children_[size_t(n - next.nodes.data())]; };
+  bool moved = !got || !lost || got->id != lost->id || was.scr != next.scr;
+  if (!moved) return;
+  if (const accessNode* still = lost ? next.find(lost->id) : nullptr; still && still != got)
+    atk_object_notify_state_change(objectOf(still), ATK_STATE_FOCUSED, FALSE);
+  if (got) atk_object_notify_state_change(objectOf(got), ATK_STATE_FOCUSED, TRUE);
 }
 
 void AtkBridge::changed(const accessNode& was, const accessNode& now, AtkObject* o) {
