@@ -365,6 +365,9 @@ struct App {
   // --- drawing vocabulary (frame loop, inside Draw; ui/widgets.cpp) ---------
   std::shared_ptr<Face> face(double size, int kind);
   void text(Canvas& dst, const std::string& s, double x, double y, double size, int kind, Colour c);
+  // The text s shortened to the width w (fit), read to a screen reader whole.
+  void fitText(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
+               Colour c, double w);
   double width(const std::string& s, double size, int kind);
   std::vector<std::string> wrap(const std::string& s, double size, int kind, double w);
   std::string fit(const std::string& s, double size, int kind, double w);

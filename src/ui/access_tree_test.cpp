@@ -138,6 +138,19 @@ TEST_F(Access, StartScreenReadsInDrawingOrder) {
   EXPECT_FALSE(msg.showing);
 }
 
+TEST_F(Access, TextsShortenedOnTheScreenAreReadWhole) {
+  haveGame();
+  a.m.Title = "The Very Long Title of a Game " + std::string(60, 'x');
+  a.st.Root = paths::join(dir, std::string(120, 'r'));
+  auto t = show(scStart);
+  EXPECT_EQ(t->nodes[0].name, a.m.Title);
+  EXPECT_LE(t->nodes[0].at.x1, 864);  // where the shortened title ends on the screen
+  const accessNode& root = named(*t, a.repoDir());
+  EXPECT_EQ(root.text, a.repoDir());
+  EXPECT_LE(root.at.x1, 56 + 601);
+  named(*t, a.st.Game);  // one that fits is read as it is drawn
+}
+
 TEST_F(Access, WithoutTheGameTheMainButtonIsInactiveAndTheFocusOnTheFolderButton) {
   auto t = show(scStart);
   const accessNode& go = named(*t, "Build my zemblo");

@@ -17,7 +17,7 @@ void App::drawDone(Canvas& dst) {
   text(dst, "Ready to play", 36, 120, 24, bold, ink);
   // The folder the launchers are in: the last build's, also when a folder dialog
   // answered during that build and the next one goes elsewhere.
-  text(dst, fit("Built in " + launchersIn, 14, regular, 828), 36, 156, 14, regular, dim);
+  fitText(dst, "Built in " + launchersIn, 36, 156, 14, regular, dim, 828);
   double top =
       beginScroll(dst, playAt, launchers.empty() ? 0 : 72.0 * double(launchers.size()) - 14);
   for (size_t i = 0; i < launchers.size(); i++) {

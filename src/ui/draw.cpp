@@ -35,7 +35,7 @@ void headerButtons(App& a, Canvas& dst) {
 
 // The header's title: the manifest's, shortened to end 16 units left of the
 // version or of the leftmost header button (the window's title holds it whole).
-std::string headerTitle(App& a, double versionX) {
+void headerTitle(App& a, Canvas& dst, double versionX) {
   std::string title = a.m.Title.empty() ? "quarnvale zemblos" : a.m.Title;
   double right = versionX;
   {
@@ -43,7 +43,7 @@ std::string headerTitle(App& a, double versionX) {
     if (!a.newTag.empty()) right = std::min(right, 864 - noticeWidth(a));
   }
   if (showsAllGames(a)) right = std::min(right, 734.0);
-  return a.fit(title, 28, bold, right - 16 - 36);
+  a.fitText(dst, title, 36, 20, 28, bold, ink, right - 16 - 36);
 }
 
 void body(App& a, Canvas& dst) {
@@ -126,7 +126,7 @@ void App::drawFrame(Canvas& dst) {
   rect(dst, 0, 92, 900, 4, accent);
   std::string ver(embedded::version());
   double versionX = 864 - width(ver, 13, mono);
-  text(dst, headerTitle(*this, versionX), 36, 20, 28, bold, ink);
+  headerTitle(*this, dst, versionX);
   text(dst, "Vovuzoiled for your computer, from your own copy of the game", 36, 58, 15, regular,
        dim);
   text(dst, ver, versionX, 26, 13, mono, dim);

@@ -49,27 +49,25 @@ void App::drawStart(Canvas& dst) {
   if (have && !m.Game.Versions.empty()) {
     copyLines l = copyLinesOf(*this);
     dot(dst, 62, 167, l.dot);
-    text(dst, fit(l.first, 17, bold, room), 76, 156, 17, bold, ink);
+    fitText(dst, l.first, 76, 156, 17, bold, ink, room);
     if (l.folder)
-      text(dst, fit(l.second, 13, mono, 600), 56, 190, 13, mono, dim);
+      fitText(dst, l.second, 56, 190, 13, mono, dim, 600);
     else
-      text(dst, fit(l.second, 14, regular, 600), 56, 190, 14, regular, dim);
+      fitText(dst, l.second, 56, 190, 14, regular, dim, 600);
   } else if (have) {
     dot(dst, 62, 167, good);
-    text(dst, fit(found, 17, bold, room), 76, 156, 17, bold, ink);
-    text(dst, fit(st.Game, 13, mono, 600), 56, 190, 13, mono, dim);
+    fitText(dst, found, 76, 156, 17, bold, ink, room);
+    fitText(dst, st.Game, 56, 190, 13, mono, dim, 600);
   } else {
     dot(dst, 62, 167, warn);
-    text(dst, fit(m.Game.Name + " was not found yet", 17, bold, room), 76, 156, 17, bold, ink);
-    text(dst,
-         fit("Choose the folder it is installed in: the one with " + m.filesText() + ".", 14,
-             regular, folderButtonX - 16 - 56),
-         56, 190, 14, regular, dim);
+    fitText(dst, m.Game.Name + " was not found yet", 76, 156, 17, bold, ink, room);
+    fitText(dst, "Choose the folder it is installed in: the one with " + m.filesText() + ".", 56,
+            190, 14, regular, dim, folderButtonX - 16 - 56);
   }
   button(dst, 674, 162, 170, 40, "Choose folder\u2026", false, true, [this] { chooseGame(); });
 
   card(dst, 256, 100, "WHERE TO BUILD IT");
-  text(dst, fit(repoDir(), 13, mono, 600), 56, 296, 13, mono, ink);
+  fitText(dst, repoDir(), 56, 296, 13, mono, ink, 600);
   text(dst, "The build stays here; your game folder is not changed.", 56, 320, 14, regular, dim);
   button(dst, 674, 288, 170, 40, "Change\u2026", false, true, [this] { chooseRoot(); });
 

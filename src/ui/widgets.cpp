@@ -210,6 +210,20 @@ void App::text(Canvas& dst, const std::string& s, double x, double y, double siz
   }
 }
 
+void App::fitText(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
+                  Colour c, double w) {
+  std::string shown = fit(s, size, kind, w);
+  {
+    AccessRecorder::Hush part(shown == s ? nullptr : access.get());
+    text(dst, shown, x, y, size, kind, c);
+  }
+  if (!access || shown == s || access->hushed() || s.empty()) return;
+  box at = around(x, y, width(shown, size, kind), 1.25 * size);
+  accessNode& n = access->add(accessRole::label, s, at);
+  n.text = s;
+  n.showing = !empty(cut(at, visible));
+}
+
 double App::width(const std::string& s, double size, int kind) {
   auto f = face(size, kind);
   return f ? f->advance(s) / k : 0;
