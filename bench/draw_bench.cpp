@@ -10,6 +10,8 @@
 //   Draw     - recording the frame and comparing it with the last one (every tick)
 //   Paint    - the same plus rasterising it (when something changed)
 //   Cold     - the first frame of a new App: faces made, glyphs rasterised
+//   Access   - Draw of the start, failure and progress screens (first argument 0,
+//              1, 2) without and with a screen reader's tree recorded (second 0, 1)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,6 +21,7 @@
 #include "core/embedded.h"
 #include "core/paths.h"
 #include "core/text.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 #include "ui/fallback.h"
 
@@ -252,6 +255,14 @@ void BM_PaintWorkScripts(benchmark::State& s) {
   runSettled(s, workAppScripts(s.range(0)), true);
 }
 
+void BM_DrawAccess(benchmark::State& s) {
+  std::unique_ptr<App> a = s.range(0) == 0   ? startApp(1)
+                           : s.range(0) == 1 ? failApp(1)
+                                             : workAppScripts(false);
+  if (s.range(1)) a->access = std::make_shared<AccessRecorder>();
+  run(s, std::move(a), draw, false);
+}
+
 void BM_ColdFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     auto a = startApp(1);
@@ -274,6 +285,7 @@ BENCHMARK(BM_DrawStartScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintStartScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawWorkScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintWorkScripts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawAccess)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ColdFirstFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

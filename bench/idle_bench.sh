@@ -3,8 +3,9 @@
 # over SECS seconds (from /proc/PID/stat, the program and the X server apart) and
 # the resident memory afterwards, with /proc/PID/smaps_rollup's split. Runs RUNS
 # times and prints the medians. PAD=1 plugs in a virtual game controller (SDL's
-# virtual joystick) once the window is up.
-#   bench/idle_bench.sh [secs [runs]]      (BIN, BUILD: see bench/lib.sh)
+# virtual joystick) once the window is up. ACCESS=1 measures with the
+# accessibility bus running and a screen reader's stand-in connected (bench/lib.sh).
+#   bench/idle_bench.sh [secs [runs]]      (BIN, BUILD, ACCESS: see bench/lib.sh)
 source "$(dirname "$0")/lib.sh"
 SECS=${1:-10}
 RUNS=${2:-3}
@@ -12,6 +13,7 @@ mkdir -p "$work/project"
 : >"$work/project/setup.sh"
 start_bench_host "$work/project"
 start_window_server
+start_access_bus
 machine_load
 for i in $(seq "$RUNS"); do
   rm -rf "$work/home"
@@ -24,10 +26,9 @@ for i in $(seq "$RUNS"); do
   echo "$(percent "$a0" "$a1" "$s0" "$s1") $(percent "$x0" "$x1" "$s0" "$s1") $rss" >>"$work/idle"
   [ "$i" = "$RUNS" ] && grep -E '^(Rss|Pss_Anon|Pss_File|Pss_Shmem|Anonymous):' "/proc/$app/smaps_rollup" |
     awk '{ printf "  last run, %s %.1f MiB\n", $1, $2 / 1024 }'
-  kill "$app"
-  wait "$app" 2>/dev/null || true
+  stop_bench_app
 done
-echo "idle start screen, $SECS s, median of $RUNS runs:"
+echo "idle start screen, $SECS s, median of $RUNS runs, $(access_mode):"
 echo "  program CPU:  $(awk '{ print $1 }' "$work/idle" | median)% of one core"
 echo "  X server CPU: $(awk '{ print $2 }' "$work/idle" | median)% of one core"
 echo "  resident memory: $(awk '{ print $3 }' "$work/idle" | median | awk '{ printf "%.1f", $1 / 1024 }') MiB"

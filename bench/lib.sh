@@ -5,7 +5,13 @@
 # BIN: the installer to measure (default: build-bench/zemblo-installer, built here
 # from the default preset with ZEMBLO_VERSION=v0.4.0 when it is missing).
 # BUILD: the test build folder whose fake-code-host is used (default: build).
+# ACCESS=1: in a private D-Bus session with an accessibility bus, and with a
+# screen reader's stand-in (tests/tools/access_client.py listen) connected to
+# the program once it is up: what the accessible tree and its bridge cost.
 set -euo pipefail
+if [ "${ACCESS:-0}" = 1 ] && [ -z "${ZEMBLO_ACCESS_SESSION:-}" ]; then
+  exec env ZEMBLO_ACCESS_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
 SRC=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${BUILD:-$SRC/build}
 COMMIT=3f9c1d2e8b7a6f5e4d3c2b1a0f9e8d7c6b5a4f3e  # ZEMBLO_COMMIT's default
@@ -32,7 +38,8 @@ start_bench_host() {
 }
 
 # Starts the installer in a home whose state file remembers a game folder, against
-# the fake code host; flags follow. Sets app and home.
+# the fake code host; flags follow. Sets app and home. With ACCESS=1 the
+# reader's stand-in connects to it (and is ended with it: stop_bench_app).
 start_bench_app() {
   remember_game oszmar-zemblo oszmar.exe
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" TMPDIR="$work/tmp" \
@@ -40,6 +47,36 @@ start_bench_app() {
     "$BIN" "$@" >/dev/null 2>&1 &
   app=$!
   pids+=($app)
+  [ "${ACCESS:-0}" = 1 ] || return 0
+  APP=zemblo-installer-oszmar-zemblo /usr/bin/python3 "$SRC/tests/tools/access_client.py" listen \
+    >"$work/reader.out" &
+  reader=$!
+  pids+=($reader)
+  within 600 grep -q listening "$work/reader.out" || fail "the reader's stand-in did not connect"
+}
+
+# Ends the installer (and the reader's stand-in).
+stop_bench_app() {
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  if [ -n "${reader:-}" ]; then
+    kill "$reader" 2>/dev/null || true
+    wait "$reader" 2>/dev/null || true
+  fi
+}
+
+# With ACCESS=1, the session's accessibility bus, once the X server is up.
+start_access_bus() {
+  [ "${ACCESS:-0}" = 1 ] || return 0
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  pids+=($!)
+  within 100 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null 2>&1 || fail "the accessibility bus did not start"
+}
+
+# What the figures were taken with.
+access_mode() {
+  if [ "${ACCESS:-0}" = 1 ]; then echo "accessibility bus and a reader connected"; else echo "no accessibility client"; fi
 }
 
 # CPU seconds a process has used so far (user + system).

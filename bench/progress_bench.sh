@@ -2,7 +2,8 @@
 # The progress screen of a running build under Xvfb while the setup is idle (it
 # printed a progress line and sleeps; the bar's highlight sweeps, the time counts):
 # CPU over SECS seconds of the program and of the X server, medians of RUNS runs.
-#   bench/progress_bench.sh [secs [runs]]      (BIN, BUILD: see bench/lib.sh)
+# ACCESS=1: with the accessibility bus and a screen reader's stand-in (bench/lib.sh).
+#   bench/progress_bench.sh [secs [runs]]      (BIN, BUILD, ACCESS: see bench/lib.sh)
 source "$(dirname "$0")/lib.sh"
 SECS=${1:-10}
 RUNS=${2:-3}
@@ -14,6 +15,7 @@ exec sleep 3600
 SETUP
 start_bench_host "$work/project"
 start_window_server
+start_access_bus
 machine_load
 for i in $(seq "$RUNS"); do
   rm -rf "$work/home" "$work/state"
@@ -25,9 +27,8 @@ for i in $(seq "$RUNS"); do
   sleep "$SECS"
   a1=$(cpu_of "$app") x1=$(cpu_of "$XVFB_PID") s1=$(now)
   echo "$(percent "$a0" "$a1" "$s0" "$s1") $(percent "$x0" "$x1" "$s0" "$s1")" >>"$work/cpu"
-  kill "$app"  # a close request: the setup's tree is killed too
-  wait "$app" 2>/dev/null || true
+  stop_bench_app  # a close request: the setup's tree is killed too
 done
-echo "progress screen, setup idle, $SECS s, median of $RUNS runs:"
+echo "progress screen, setup idle, $SECS s, median of $RUNS runs, $(access_mode):"
 echo "  program CPU:  $(awk '{ print $1 }' "$work/cpu" | median)% of one core"
 echo "  X server CPU: $(awk '{ print $2 }' "$work/cpu" | median)% of one core"

@@ -35,6 +35,8 @@ class Canvas;       // ui/canvas.h: the frame being drawn
 struct Face;        // ui/canvas.h: a sized text face
 struct FaceSource;  // ui/canvas.h: TrueType data ready to make faces
 
+class AccessRecorder;  // ui/access_tree.h: the accessible tree of a frame
+
 // The screens.
 enum screen : int { scStart = 0, scWork = 1, scDone = 2, scFail = 3, scChoose = 4, scPick = 5 };
 
@@ -139,6 +141,8 @@ struct Host {
   // The wheel's (or touchpad's) turn since the last call, in notches: positive
   // towards the end of a list, fractions from a touchpad.
   virtual double wheel() { return 0; }
+  // The window's top-left corner on the screen, in screen pixels.
+  virtual void origin(int& x, int& y) { x = y = 0; }
 };
 
 // The manifest, revision and state a build works on, copied when it starts, so
@@ -246,6 +250,11 @@ struct App {
   // While set, the widgets note every element they draw (the layout's tests).
   std::vector<drawn>* drawnLog = nullptr;
   std::deque<nav> navQueue;  // input that waits for the frame after a press
+  // The screen the last frame drew, whose items nextHits holds.
+  int drawnScr = -1;
+  // The accessible tree that the frames record for a screen reader; null while no
+  // bridge to one runs, and then nothing is recorded (frame loop only).
+  std::shared_ptr<AccessRecorder> access;
   std::pair<int, int> lastCursor{-1, -1};
 
   std::mutex mu;
@@ -364,6 +373,12 @@ struct App {
   // Applies one key or gamepad button to the last drawn frame; true when it ran an
   // action (the rest of the input then waits for a frame of what it did).
   bool navigate(nav n);
+  // A screen reader's action and focus on item `item` of a frame of screen onScr:
+  // what Enter does on it (pressItem) and where Tab would put the focus
+  // (focusOn). Nothing happens when the last frame drew another screen or has no
+  // such item; false then.
+  bool pressItem(int onScr, int item);
+  bool focusOn(int onScr, int item);
   // After a frame's hits are in: keeps the focus on its item, or moves it to the
   // screen's start item. True when the shown focus moved (the frame is redrawn).
   bool settleFocus();
@@ -389,6 +404,10 @@ struct App {
   // at its left.
   void ltrText(Canvas& dst, const std::string& s, double x, double y, double w, double size,
                int kind, Colour c);
+  // The text s shortened to the width w (fit), read to a screen reader whole;
+  // leftToRight, drawn as ltrText in a box w wide.
+  void fitText(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
+               Colour c, double w, bool leftToRight = false);
   double width(const std::string& s, double size, int kind);
   std::vector<std::string> wrap(const std::string& s, double size, int kind, double w);
   std::string fit(const std::string& s, double size, int kind, double w);
@@ -400,6 +419,21 @@ struct App {
   // Returns the hit it registered; null when inactive.
   hit* button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
               bool primary, bool on, std::function<void()> fn);
+  // The same, named `name` for a screen reader: the whole text of a label that
+  // is drawn shortened (or not at all, out of sight).
+  hit* button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+              bool primary, bool on, std::function<void()> fn, const std::string& name);
+  // A button that reads as a radio button (the picker's platform filters), chosen
+  // when it is drawn as the primary one.
+  hit* radio(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+             bool chosen, std::function<void()> fn);
+  // A button that reads as an item of a list (the picker's games), named `name`,
+  // with the built marker when `built`.
+  hit* listItem(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                const std::string& name, bool built, std::function<void()> fn);
+  // The log panel from `top` to y 506 (none when top is 506 or lower) and as many
+  // of `lines` from `first` on as fit in it.
+  void outputPanel(Canvas& dst, double top, const std::deque<std::string>& lines, size_t first = 0);
   // Appends a hit for an item drawn at `full`, cut to what can be seen.
   hit& addHit(box full, std::function<void()> fn);
   // The item number that the next hit will get.

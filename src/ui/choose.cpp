@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "core/translate.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -22,12 +23,23 @@ void tickMark(App& a, Canvas& dst, double bx, double by) {
   dst.line((bx + 10) * k, (by + 16) * k, (bx + 17) * k, (by + 6) * k, 2.5 * k, white);
 }
 
+// The card's node for a screen reader: a check box named by the label and
+// described by the note.
+void cardNode(App& a, const choice& c, bool ticked, const hit& h, bool away) {
+  if (!a.access) return;
+  accessNode& n = a.access->add(accessRole::checkBox, c.Label, h.full);
+  n.description = c.Note;
+  n.checked = ticked;
+  n.item = h.item;
+  n.showing = !away && !empty(h.r);
+}
+
 // One choice card at (x, y): face, tick box, label and note, and its hit.
 void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, double y) {
   box full = a.placedBox(x, y, cardW, cardH);
   auto toggle = [&a, id = c.ID] { a.toggle(id); };
   if (a.hidden(y, cardH)) {  // out of sight: not drawn, but the keys reach it
-    a.addHit(full, std::move(toggle));
+    cardNode(a, c, ticked, a.addHit(full, std::move(toggle)), true);
     return;
   }
   Colour faceC = panel;
@@ -41,10 +53,13 @@ void choiceCard(App& a, Canvas& dst, const choice& c, bool ticked, double x, dou
   a.round(dst, bx, by, 22, 22, 5, ticked ? a.accent : edge);
   if (ticked) tickMark(a, dst, bx, by);
   double ty = c.Note.empty() ? y + 18 : y + 10;
-  a.text(dst, a.fit(c.Label, 16, bold, 206), x + 48, ty, 16, bold, ink);
-  if (!c.Note.empty())
-    a.text(dst, a.fit(c.Note, 12, regular, 206), x + 48, y + 32, 12, regular, dim);
-  a.addHit(full, std::move(toggle));
+  {
+    AccessRecorder::Hush part(a.access.get());
+    a.text(dst, a.fit(c.Label, 16, bold, 206), x + 48, ty, 16, bold, ink);
+    if (!c.Note.empty())
+      a.text(dst, a.fit(c.Note, 12, regular, 206), x + 48, y + 32, 12, regular, dim);
+  }
+  cardNode(a, c, ticked, a.addHit(full, std::move(toggle)), false);
 }
 
 }  // namespace

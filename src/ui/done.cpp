@@ -19,14 +19,16 @@ void App::drawDone(Canvas& dst) {
   // The folder the launchers are in: the last build's, also when a folder dialog
   // answered during that build and the next one goes elsewhere.
   // TRANSLATORS: %s is the folder the game was built in.
-  text(dst, fit(tr("Built in %s", launchersIn), 14, regular, 828), 36, 156, 14, regular, dim);
+  fitText(dst, tr("Built in %s", launchersIn), 36, 156, 14, regular, dim, 828);
   double top =
       beginScroll(dst, playAt, launchers.empty() ? 0 : 72.0 * double(launchers.size()) - 14);
   for (size_t i = 0; i < launchers.size(); i++) {
     const std::string& p = launchers[i];
     double y = 196 + 72 * double(i) - top;
-    std::string label = hidden(y, playH) ? "" : fit(playLabel(p), 18, bold, playW - 32);
-    hit* h = button(dst, 36, y, playW, playH, label, true, true, [this, p] { play(p); });
+    std::string whole = playLabel(p);
+    std::string label = hidden(y, playH) ? "" : fit(whole, 18, bold, playW - 32);
+    auto fn = [this, p] { play(p); };
+    hit* h = button(dst, 36, y, playW, playH, label, true, true, std::move(fn), whole);
     h->start = i == 0;
   }
   endScroll(dst);

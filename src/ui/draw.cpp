@@ -7,6 +7,7 @@
 #include "build/launch.h"
 #include "core/embedded.h"
 #include "core/translate.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 #include "ui/fallback.h"
 
@@ -38,7 +39,7 @@ void headerButtons(App& a, Canvas& dst) {
 
 // The header's title: the manifest's, shortened to end 16 units left of the
 // version or of the leftmost header button (the window's title holds it whole).
-std::string headerTitle(App& a, double versionX) {
+void headerTitle(App& a, Canvas& dst, double versionX) {
   std::string title = a.m.Title.empty() ? "quarnvale zemblos" : a.m.Title;
   double right = versionX;
   {
@@ -46,7 +47,7 @@ std::string headerTitle(App& a, double versionX) {
     if (!a.newTag.empty()) right = std::min(right, 864 - noticeWidth(a));
   }
   if (showsAllGames(a)) right = std::min(right, 734.0);
-  return a.fit(title, 28, bold, right - 16 - 36);
+  a.fitText(dst, title, 36, 20, 28, bold, ink, right - 16 - 36);
 }
 
 void body(App& a, Canvas& dst) {
@@ -72,6 +73,19 @@ void body(App& a, Canvas& dst) {
   }
 }
 
+// The message line; for a screen reader a status bar that is there on every
+// screen, empty while there is no message, so that a new one is announced.
+void messageLine(App& a, Canvas& dst) {
+  {
+    AccessRecorder::Hush part(a.access.get());
+    if (!a.msg.empty()) a.text(dst, a.fit(a.msg, 14, regular, 828), 36, 548, 14, regular, warn);
+  }
+  if (!a.access) return;
+  accessNode& n = a.access->add(accessRole::statusBar, a.msg, box{36, 548, 864, 566});
+  n.text = a.msg;
+  n.showing = !a.msg.empty();
+}
+
 }  // namespace
 
 void App::Draw(Canvas& dst) {
@@ -79,6 +93,11 @@ void App::Draw(Canvas& dst) {
   // A shown focus that moved to the start item of a screen just entered (or of an
   // item just gone) is drawn there at once: the frame is drawn again.
   if (settleFocus()) drawFrame(dst);
+  if (access) {
+    int x = 0, y = 0;
+    if (host) host->origin(x, y);
+    access->finish(focusScr, focusItem, k, x, y);
+  }
   if (!shots.empty() && frame % 8 == 7 && shotFrame != frame) {
     shotFrame = frame;
     // The picture shows every character in its face: the system's faces that
@@ -94,6 +113,8 @@ void App::Draw(Canvas& dst) {
 
 void App::drawFrame(Canvas& dst) {
   nextHits = std::vector<hit>();
+  drawnScr = scr;
+  if (access) access->begin(scr);
   nextView.reset();
   bodyFrom = size_t(-1);
   if (drawnLog) drawnLog->clear();
@@ -109,7 +130,7 @@ void App::drawFrame(Canvas& dst) {
   rect(dst, 0, 92, 900, 4, accent);
   std::string ver(embedded::version());
   double versionX = 864 - width(ver, 13, mono);
-  text(dst, headerTitle(*this, versionX), 36, 20, 28, bold, ink);
+  headerTitle(*this, dst, versionX);
   // TRANSLATORS: the line under the title in the header (15 px, 828 px of room).
   // "Vovuzoiled" is the product's own word: keep it as it is.
   text(dst, tr("Vovuzoiled for your computer, from your own copy of the game"), 36, 58, 15, regular,
@@ -121,5 +142,5 @@ void App::drawFrame(Canvas& dst) {
     bodyFrom = nextHits.size();
     body(*this, dst);
   }
-  if (!msg.empty()) text(dst, fit(msg, 14, regular, 828), 36, 548, 14, regular, warn);
+  messageLine(*this, dst);
 }

@@ -33,13 +33,7 @@ void App::drawFail(Canvas& dst) {
 
   double top = std::max(220.0, y + 8);
   // A reason so long that the panel would end above its top leaves no panel.
-  if (top < 506) round(dst, 36, top, 828, 506 - top, 8, logPanel);
-  std::deque<std::string> t = tail(lines);
-  for (size_t j = 0; j < t.size(); j++) {
-    double ly = top + 12 + 16.5 * double(j);
-    if (ly >= 490) break;
-    ltrText(dst, fit(t[j], 12, mono, 796), 52, ly, 796, 12, mono, dim);
-  }
+  outputPanel(dst, top, tail(lines));
 
   // TRANSLATORS: a button 160 px wide in a 15 px face.
   button(dst, 36, 518, 160, 40, tr("Back"), false, true, [this] { scr = scStart; })->back = true;

@@ -73,6 +73,27 @@ void run(const hit& h) {
 
 }  // namespace
 
+bool App::pressItem(int onScr, int item) {
+  if (onScr != scr || drawnScr != scr) return false;
+  size_t at = indexOf(nextHits, item);
+  if (at == noItem) return false;
+  hit h = nextHits[at];  // the action may draw a frame of its own
+  focusScr = scr;
+  focusItem = h.item;
+  reveal(h, nextView);
+  run(h);
+  return true;
+}
+
+bool App::focusOn(int onScr, int item) {
+  if (onScr != scr || drawnScr != scr || indexOf(nextHits, item) == noItem) return false;
+  keyed = true;
+  focusScr = scr;
+  focusItem = item;
+  reveal(nextHits[indexOf(nextHits, item)], nextView);
+  return true;
+}
+
 bool App::navigate(nav n) {
   keyed = true;
   if (n == nav::filterPrev || n == nav::filterNext) {
@@ -93,10 +114,7 @@ bool App::navigate(nav n) {
   if (at == noItem) return false;
   switch (n) {
     case nav::press:
-      focusItem = hits[at].item;
-      reveal(hits[at], view);
-      run(hits[at]);
-      return true;
+      return pressItem(scr, hits[at].item);
     case nav::next:
     case nav::prev:
       at = ringStep(ringBoxes(hits, view, mirror), at, n == nav::next ? 1 : -1);

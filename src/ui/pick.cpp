@@ -50,7 +50,7 @@ void filterRow(App& a, Canvas& dst) {
     // beside the platforms' buttons; keep it short.
     std::string label = p.empty() ? tr("All games") : cap ? a.fit(p, 15, regular, *cap) : p;
     double w = a.width(label, 15, regular) + 28;
-    a.button(dst, x, 110, w, 32, label, p == a.plat, true, [&a, p] {
+    a.radio(dst, x, 110, w, 32, label, p == a.plat, [&a, p] {
       a.plat = p;
       a.scrollHome();
     });
@@ -77,10 +77,10 @@ void App::drawPick(Canvas& dst) {
     if (!plat.empty() && plat != e.Platform) continue;
     double x = 36 + (n % 3) * 280.0, y = 158 + (n / 3) * 38.0 - top;
     bool away = hidden(y, 32);  // out of sight: neither fitted nor drawn
-    hit* h = button(dst, x, y, 268, 32, away ? "" : fit(e.Title, 15, regular, 228), false, true,
-                    [this, e] { pick(e); });
+    bool built = i < isBuilt.size() && isBuilt[i];
+    hit* h = listItem(dst, x, y, 268, 32, away ? "" : fit(e.Title, 15, regular, 228), e.Title,
+                      built, [this, e] { pick(e); });
     h->start = n == 0;
-    if (!away && i < isBuilt.size() && isBuilt[i]) dot(dst, x + 14, y + 16, good);
     n++;
   }
   endScroll(dst);

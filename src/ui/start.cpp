@@ -57,32 +57,30 @@ void App::drawStart(Canvas& dst) {
   if (have && !m.Game.Versions.empty()) {
     copyLines l = copyLinesOf(*this);
     dot(dst, 62, 167, l.dot);
-    text(dst, fit(l.first, 17, bold, room), 76, 156, 17, bold, ink);
+    fitText(dst, l.first, 76, 156, 17, bold, ink, room);
     if (l.folder)
-      ltrText(dst, fit(l.second, 13, mono, 600), 56, 190, 600, 13, mono, dim);
+      fitText(dst, l.second, 56, 190, 13, mono, dim, 600, true);
     else
-      text(dst, fit(l.second, 14, regular, 600), 56, 190, 14, regular, dim);
+      fitText(dst, l.second, 56, 190, 14, regular, dim, 600);
   } else if (have) {
     dot(dst, 62, 167, good);
-    text(dst, fit(tr(found.c_str()), 17, bold, room), 76, 156, 17, bold, ink);
-    ltrText(dst, fit(st.Game, 13, mono, 600), 56, 190, 600, 13, mono, dim);
+    fitText(dst, tr(found.c_str()), 76, 156, 17, bold, ink, room);
+    fitText(dst, st.Game, 56, 190, 13, mono, dim, 600, true);
   } else {
     dot(dst, 62, 167, warn);
     // TRANSLATORS: %s is the game's name (such as "Dunmarrow").
-    text(dst, fit(tr("%s was not found yet", m.Game.Name), 17, bold, room), 76, 156, 17, bold, ink);
+    fitText(dst, tr("%s was not found yet", m.Game.Name), 76, 156, 17, bold, ink, room);
     // TRANSLATORS: %s names the game's files, such as "DUNMARROW.EXE and
     // DATA.PAK" (their names joined by " and " and " or ").
-    text(dst,
-         fit(tr("Choose the folder it is installed in: the one with %s.", m.filesText()), 14,
-             regular, folderButtonX - 16 - 56),
-         56, 190, 14, regular, dim);
+    fitText(dst, tr("Choose the folder it is installed in: the one with %s.", m.filesText()), 56,
+            190, 14, regular, dim, folderButtonX - 16 - 56);
   }
   // TRANSLATORS: a button 170 px wide in a 15 px face.
   button(dst, 674, 162, 170, 40, tr("Choose folder\u2026"), false, true, [this] { chooseGame(); });
 
   // TRANSLATORS: a card's heading in small capitals (12 px bold); room for about 60 letters.
   card(dst, 256, 100, tr("WHERE TO BUILD IT"));
-  ltrText(dst, fit(repoDir(), 13, mono, 600), 56, 296, 600, 13, mono, ink);
+  fitText(dst, repoDir(), 56, 296, 13, mono, ink, 600, true);
   text(dst, tr("The build stays here; your game folder is not changed."), 56, 320, 14, regular,
        dim);
   // TRANSLATORS: a button 170 px wide in a 15 px face: changes the folder the build goes in.

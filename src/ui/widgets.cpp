@@ -3,6 +3,8 @@
 // mirrored layout (a language read right to left) their x is placed here too,
 // so the screens are drawn by one code for both directions.
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <unordered_map>
 
 #include "app/app.h"
@@ -10,6 +12,8 @@
 #include "core/graphemes.h"
 #include "core/line_breaks.h"
 #include "core/text.h"
+#include "core/translate.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 #include "ui/language_faces.h"
 
@@ -134,6 +138,58 @@ bool surelyWider(std::string_view s, double least, double w) {
   return false;
 }
 
+// A rectangle of logical units as the whole units it touches.
+box around(double x, double y, double w, double h) {
+  return box{int(std::floor(x)), int(std::floor(y)), int(std::ceil(x + w)), int(std::ceil(y + h))};
+}
+
+// A button, and its node of role `is` while a tree is recorded: the hit it
+// registered (null when inactive) and the node (null when none is recorded).
+std::pair<hit*, accessNode*> pressable(App& a, accessRole is, Canvas& dst, double x, double y,
+                                       double w, double h, const std::string& label, bool primary,
+                                       bool on, std::function<void()> fn, const std::string& name) {
+  Colour faceC = primary ? a.accent : edge;
+  Colour labelC = primary ? white : ink;
+  box full = a.placedBox(x, y, w, h);
+  auto node = [&](hit* made) -> std::pair<hit*, accessNode*> {
+    if (!a.access || a.access->hushed()) return {made, nullptr};
+    accessNode& n = a.access->add(is, name, full);
+    n.enabled = on;
+    n.item = made ? made->item : noAction;
+    n.showing = !(a.inView && a.hidden(y, h)) && !empty(cut(full, a.visible));
+    return {made, &n};
+  };
+  if (a.inView && a.hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
+    return node(on ? &a.addHit(full, std::move(fn)) : nullptr);
+  if (!on) {
+    faceC = panel;
+    labelC = dim;
+  } else {
+    auto [cx, cy] = a.cursorLogical();
+    bool over = inside(cut(full, a.visible), cx, cy);
+    if (over) a.hover = true;
+    if (a.focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
+  }
+  a.round(dst, x, y, w, h, 8, faceC);
+  a.noteDrawn(drawn::button, x, y, w, h, label);
+  double size = h >= 50 ? 18 : 15;
+  int kind = primary ? bold : regular;
+  double tw = a.width(label, size, kind);
+  {
+    AccessRecorder::Hush part(a.access.get());
+    a.text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
+  }
+  return node(on ? &a.addHit(full, std::move(fn)) : nullptr);
+}
+
+// A text's node for a screen reader: s whole, at the text's placed box.
+void readLabel(App& a, const std::string& s, double x, double y, double w, double size) {
+  box at = around(x, y, w, 1.25 * size);
+  accessNode& n = a.access->add(accessRole::label, s, at);
+  n.text = s;
+  n.showing = !empty(cut(at, a.visible));
+}
+
 }  // namespace
 
 std::shared_ptr<FaceSource> App::languageSource(bool isBold) {
@@ -185,18 +241,41 @@ box App::placedBox(double x, double y, double w, double h) const {
 
 void App::text(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
                Colour c) {
-  // Measured only when it matters: mirrored, or for the layout's tests.
-  const double w = mirror || (drawnLog && !s.empty()) ? width(s, size, kind) : 0;
+  // Measured only when it matters: mirrored, for a screen reader, or for the
+  // layout's tests.
+  const bool reads = access && !access->hushed() && !s.empty();
+  const double w = mirror || reads || (drawnLog && !s.empty()) ? width(s, size, kind) : 0;
   x = placeX(x, w);
   dst.text(face(size, kind), s, x * k, y * k, c);
   if (drawnLog && !s.empty()) notePlaced(drawn::text, x, y, w, 1.25 * size, s);
+  if (reads) readLabel(*this, s, x, y, w, size);
 }
 
 void App::ltrText(Canvas& dst, const std::string& s, double x, double y, double w, double size,
                   int kind, Colour c) {
   x = placeX(x, w);
   dst.text(face(size, kind), s, x * k, y * k, c);
-  if (drawnLog && !s.empty()) notePlaced(drawn::text, x, y, width(s, size, kind), 1.25 * size, s);
+  const bool reads = access && !access->hushed() && !s.empty();
+  if ((drawnLog || reads) && !s.empty()) {
+    const double tw = width(s, size, kind);
+    if (drawnLog) notePlaced(drawn::text, x, y, tw, 1.25 * size, s);
+    if (reads) readLabel(*this, s, x, y, tw, size);
+  }
+}
+
+void App::fitText(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
+                  Colour c, double w, bool leftToRight) {
+  std::string shown = fit(s, size, kind, w);
+  {
+    AccessRecorder::Hush part(shown == s ? nullptr : access.get());
+    if (leftToRight)
+      ltrText(dst, shown, x, y, w, size, kind, c);
+    else
+      text(dst, shown, x, y, size, kind, c);
+  }
+  if (!access || shown == s || access->hushed() || s.empty()) return;
+  const double tw = width(shown, size, kind);
+  readLabel(*this, s, leftToRight ? placeX(x, w) : placeX(x, tw), y, tw, size);
 }
 
 double App::width(const std::string& s, double size, int kind) {
@@ -290,28 +369,50 @@ void App::dot(Canvas& dst, double x, double y, Colour c) {
 
 hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
                  bool primary, bool on, std::function<void()> fn) {
-  Colour faceC = primary ? accent : edge;
-  Colour labelC = primary ? white : ink;
-  box full = placedBox(x, y, w, h);
-  if (inView && hidden(y, h))  // scrolled out of sight: not drawn, but the keys reach it
-    return on ? &addHit(full, std::move(fn)) : nullptr;
-  if (!on) {
-    faceC = panel;
-    labelC = dim;
-  } else {
-    auto [cx, cy] = cursorLogical();
-    bool over = inside(cut(full, visible), cx, cy);
-    if (over) hover = true;
-    if (focusRing(dst, x, y, w, h, 8) || over) faceC = lighten(faceC, 24);
+  return button(dst, x, y, w, h, label, primary, on, std::move(fn), label);
+}
+
+hit* App::button(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                 bool primary, bool on, std::function<void()> fn, const std::string& name) {
+  return pressable(*this, accessRole::pushButton, dst, x, y, w, h, label, primary, on,
+                   std::move(fn), name)
+      .first;
+}
+
+hit* App::radio(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                bool chosen, std::function<void()> fn) {
+  auto [made, node] = pressable(*this, accessRole::radioButton, dst, x, y, w, h, label, chosen,
+                                true, std::move(fn), label);
+  if (node) node->checked = chosen;
+  return made;
+}
+
+hit* App::listItem(Canvas& dst, double x, double y, double w, double h, const std::string& label,
+                   const std::string& name, bool built, std::function<void()> fn) {
+  auto [made, node] = pressable(*this, accessRole::listItem, dst, x, y, w, h, label, false, true,
+                                std::move(fn), name);
+  if (node && built) node->description = tr("Built before");
+  if (built && !(inView && hidden(y, h))) dot(dst, x + 14, y + h / 2, good);
+  return made;
+}
+
+void App::outputPanel(Canvas& dst, double top, const std::deque<std::string>& lines, size_t first) {
+  if (top < 506) round(dst, 36, top, 828, 506 - top, 8, logPanel);
+  std::string shown;  // the lines in the panel, whole
+  {
+    AccessRecorder::Hush part(access.get());
+    for (size_t j = 0; first + j < lines.size(); j++) {
+      double ly = top + 12 + 16.5 * double(j);
+      if (ly >= 490) break;
+      const std::string& line = lines[first + j];
+      ltrText(dst, fit(line, 12, mono, 796), 52, ly, 796, 12, mono, dim);
+      if (access) shown += (j ? "\n" : "") + line;
+    }
   }
-  round(dst, x, y, w, h, 8, faceC);
-  noteDrawn(drawn::button, x, y, w, h, label);
-  double size = h >= 50 ? 18 : 15;
-  int kind = primary ? bold : regular;
-  double tw = width(label, size, kind);
-  text(dst, label, x + (w - tw) / 2, y + (h - 1.25 * size) / 2, size, kind, labelC);
-  if (!on) return nullptr;
-  return &addHit(full, std::move(fn));
+  if (!access) return;
+  accessNode& n = access->add(accessRole::text, tr("Build output"), placedBox(36, top, 828, 506 - top));
+  n.text = std::move(shown);
+  n.showing = top < 506;
 }
 
 hit& App::addHit(box full, std::function<void()> fn) {

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "core/translate.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -16,6 +17,30 @@ namespace {
 double fraction(long long step, long long steps) {
   if (steps <= 0) return 0.02;
   return std::max(0.02, (double(step) - 1) / double(steps));
+}
+
+// The step line, the bar with its highlight and the time line under it; for a
+// screen reader one progress bar, named by the step line and described by the
+// time line.
+void progressBar(App& a, Canvas& dst, const std::string& line, double fraction,
+                 const std::string& time) {
+  {
+    AccessRecorder::Hush part(a.access.get());
+    a.text(dst, a.fit(line, 16, regular, 828), 36, 162, 16, regular, ink);
+  }
+  double bw = fraction * 828;
+  a.round(dst, 36, 196, 828, 14, 7, panel);
+  a.round(dst, 36, 196, bw, 14, 7, a.accent);
+  a.round(dst, 36 + double(a.frame % 90) / 90 * bw, 196, std::min(60.0, bw), 14, 7,
+          lighten(a.accent, 50));
+  {
+    AccessRecorder::Hush part(a.access.get());
+    a.text(dst, a.fit(time, 14, regular, 828), 36, 222, 14, regular, dim);
+  }
+  if (!a.access) return;
+  accessNode& n = a.access->add(accessRole::progressBar, line, box{36, 196, 864, 210});
+  n.description = time;
+  n.value = fraction;
 }
 
 }  // namespace
@@ -47,23 +72,8 @@ void App::drawWork(Canvas& dst) {
   std::string line = steps > 0 ? trn("Step %lld of %lld:  %s", "Step %lld of %lld:  %s",
                                      uint64_t(steps), step, steps, stepText)
                                : stepText;
-  text(dst, fit(line, 16, regular, 828), 36, 162, 16, regular, ink);
-
-  double bw = fraction(step, steps) * 828;
-  round(dst, 36, 196, 828, 14, 7, panel);
-  round(dst, 36, 196, bw, 14, 7, accent);
-  round(dst, 36 + double(frame % 90) / 90 * bw, 196, std::min(60.0, bw), 14, 7,
-        lighten(accent, 50));
-
-  text(dst, fit(timeLine(), 14, regular, 828), 36, 222, 14, regular, dim);
-
-  if (details) {
-    round(dst, 36, 256, 828, 250, 8, logPanel);
-    size_t first = lines.size() > 14 ? lines.size() - 14 : 0;
-    for (size_t j = 0; first + j < lines.size(); j++)
-      ltrText(dst, fit(lines[first + j], 12, mono, 796), 52, 268 + 16.5 * double(j), 796, 12, mono,
-              dim);
-  }
+  progressBar(*this, dst, line, fraction(step, steps), timeLine());
+  if (details) outputPanel(dst, 256, lines, lines.size() > 14 ? lines.size() - 14 : 0);
   // Escape hides the details; it never cancels the build.
   // TRANSLATORS: a button 160 px wide in a 15 px face.
   const std::string moreLabel = details ? tr("Hide details")

@@ -16,6 +16,8 @@
 #include "core/display.h"
 #include "core/embedded.h"
 #include "core/wake.h"
+#include "ui/access_bridge.h"
+#include "ui/access_tree.h"
 #include "ui/canvas.h"
 #include "window/frame_loop.h"
 #include "window/nav_input.h"
@@ -63,7 +65,7 @@ class WindowPort : public Port {
   bool clicked() override { return down_; }
   void cursor(int& x, int& y) override;
   void setPointer(bool hand) override;
-  void setTitle(const std::string& title) override { setWindowTitle(win_.get(), title); }
+  void setTitle(const std::string& title) override;
   double scale() override;
   void waitUntil(Clock::time_point deadline) override;
   void waitForInput() override;
@@ -73,6 +75,9 @@ class WindowPort : public Port {
   std::vector<nav> navs() override { return nav_.take(); }
   bool held() override { return held_; }
   double wheel() override { return std::exchange(wheel_, 0); }
+  void origin(int& x, int& y) override { SDL_GetWindowPosition(win_.get(), &x, &y); }
+  // The accessible tree that takes the window's title.
+  std::shared_ptr<AccessRecorder> access;
 
  private:
   void handle(const SDL_Event& e);
@@ -167,6 +172,11 @@ void WindowPort::cursor(int& x, int& y) {
   double s = pixelsPerUnit();
   x = int(wx * s);
   y = int(wy * s);
+}
+
+void WindowPort::setTitle(const std::string& title) {
+  setWindowTitle(win_.get(), title);
+  if (access) access->setTitle(title);
 }
 
 void WindowPort::setPointer(bool hand) {
@@ -327,11 +337,17 @@ Error runWindow(App& app, const std::string& title) {
   WindowPort port;
   if (Error err = port.open(title)) return err;
   app.host = &port;
+  // Screen readers: the bridge hands the tree to the frame loop once it is up.
+  port.access = std::make_shared<AccessRecorder>();
+  port.access->setTitle(title);
+  std::unique_ptr<AccessBridge> bridge = startAccessBridge(app, port.access);
   // The X11 clipboard is served by the window's own event loop while it runs.
   app.toClipboard = [](const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;
   };
   runTicks(app, port);
+  app.access = nullptr;
+  bridge.reset();
   app.toClipboard = nullptr;
   app.host = nullptr;
   setWaker(nullptr);

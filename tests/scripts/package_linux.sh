@@ -34,7 +34,7 @@ fi
   fail "tarball $(basename "$tarball")"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6 libsdl2-2.0-0 libx11-6 libcairo2 libharfbuzz0b libfreetype6 \
-  libcurl4 libzip4 libdeflate0 libre2-9 libutf8proc2; do
+  libcurl4 libzip4 libdeflate0 libre2-9 libutf8proc2 libatk1.0-0 libatk-bridge2.0-0; do
   [[ ", $depends," == *", $lib "* || ", $depends," == *", $lib,"* ]] || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "section $(dpkg-deb -f "$deb" Section)"

@@ -1,0 +1,26 @@
+// The bridge from the accessible tree (ui/access_tree.h) to the system's screen
+// readers: AT-SPI through ATK and atk-bridge on Linux; UI Automation on Windows.
+//
+// The bridge runs on a thread of its own and reads only the trees the frame loop
+// publishes. What a reader asks the program to do (a button's "click", moving
+// the focus) goes to the frame loop as an action of its `later` queue, and runs
+// there as a click or Tab would (App::pressItem, App::focusOn). The frame loop
+// never waits for the bridge: when there is no reader, it sleeps as before.
+#pragma once
+
+#include <memory>
+
+struct App;
+class AccessRecorder;
+
+class AccessBridge {
+ public:
+  virtual ~AccessBridge() = default;  // stops the bridge and waits for its thread
+};
+
+// Starts the bridge for the window whose tree `tree` records. Once the bridge
+// has reached the system's accessibility service, it hands the recorder to the
+// frame loop (app.access), and the frames record their nodes from then on; where
+// there is no such service nothing is ever recorded. Null where no bridge
+// exists. The App outlives the bridge.
+std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree);

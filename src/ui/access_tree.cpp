@@ -1,0 +1,118 @@
+#include "ui/access_tree.h"
+
+#include <string>
+
+namespace {
+
+// The first part of a node's id after its screen: what kind of node it is.
+const char* kindOf(accessRole r) {
+  switch (r) {
+    case accessRole::label:
+      return "t";
+    case accessRole::pushButton:
+    case accessRole::checkBox:
+    case accessRole::radioButton:
+    case accessRole::listItem:
+      return "c";  // controls count together: a button may read as another role
+    case accessRole::progressBar:
+      return "p";
+    case accessRole::text:
+      return "o";
+    case accessRole::statusBar:
+      return "m";
+  }
+  return "?";
+}
+
+size_t counter(accessRole r) {
+  switch (r) {
+    case accessRole::pushButton:
+    case accessRole::checkBox:
+    case accessRole::radioButton:
+    case accessRole::listItem:
+      return size_t(accessRole::pushButton);
+    default:
+      return size_t(r);
+  }
+}
+
+}  // namespace
+
+const char* actionName(accessRole r) {
+  switch (r) {
+    case accessRole::pushButton:
+    case accessRole::radioButton:
+    case accessRole::listItem:
+      return "click";
+    case accessRole::checkBox:
+      return "toggle";
+    default:
+      return nullptr;
+  }
+}
+
+const accessNode* accessTree::find(const std::string& id) const {
+  for (const accessNode& n : nodes)
+    if (n.id == id) return &n;
+  return nullptr;
+}
+
+const accessNode* accessTree::focused() const {
+  for (const accessNode& n : nodes)
+    if (n.focused) return &n;
+  return nullptr;
+}
+
+void AccessRecorder::begin(int scr) {
+  building_.scr = scr;
+  building_.nodes.clear();
+  counts_.assign(size_t(accessRole::statusBar) + 1, 0);
+  hush_ = 0;
+}
+
+accessNode& AccessRecorder::add(accessRole is, const std::string& name, box at) {
+  if (hush_ > 0) {
+    dropped_ = accessNode{};
+    return dropped_;
+  }
+  accessNode& n = building_.nodes.emplace_back();
+  n.is = is;
+  // The message line belongs to the window, not to a screen: a new message on
+  // any screen changes the same node.
+  int& count = counts_[counter(is)];
+  n.id = is == accessRole::statusBar
+             ? "msg" + std::to_string(count)
+             : "s" + std::to_string(building_.scr) + "." + kindOf(is) + std::to_string(count);
+  count++;
+  n.name = name;
+  n.at = at;
+  return n;
+}
+
+bool AccessRecorder::finish(int focusScr, int focusItem, double k, int x, int y) {
+  for (accessNode& n : building_.nodes)
+    n.focused = focusScr == building_.scr && n.item != noAction && n.item == focusItem;
+  building_.title = title_;
+  building_.k = k;
+  building_.x = x;
+  building_.y = y;
+  std::shared_ptr<const accessTree> last = tree();
+  if (last->serial > 0 && last->sameAs(building_)) return false;
+  auto next = std::make_shared<accessTree>(building_);
+  next->serial = last->serial + 1;
+  {
+    std::lock_guard<std::mutex> l(mu_);
+    published_ = std::move(next);
+  }
+  if (onPublish) onPublish();
+  return true;
+}
+
+void AccessRecorder::setTitle(const std::string& title) {
+  title_ = title;
+}
+
+std::shared_ptr<const accessTree> AccessRecorder::tree() const {
+  std::lock_guard<std::mutex> l(mu_);
+  return published_;
+}

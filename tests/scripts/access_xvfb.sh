@@ -1,0 +1,51 @@
+#!/bin/bash
+# A screen reader's view of the installer in the real window under Xvfb, in a
+# private D-Bus session with an accessibility bus of its own. A test client
+# (tests/tools/access_client.py) reads the tree of every screen over AT-SPI and
+# drives a whole build against the fake code host through AT-SPI actions alone:
+# the start screen, a target ticked, the bar's value rising, the done screen,
+# Play running the launcher; then a failing build whose reason the tree carries,
+# and the message line announced. Tab pressed in the window moves the focus
+# events along the focus ring. The picker's filters and games in the all-games
+# launcher.
+set -euo pipefail
+BUILD=${BUILD:?BUILD must name the build folder}
+SRC=${SRC:?SRC must name the source folder}
+if [ -z "${ZEMBLO_ACCESS_SESSION:-}" ]; then
+  exec env ZEMBLO_ACCESS_SESSION=1 dbus-run-session -- bash "$0" "$@"
+fi
+COMMIT=2222222222222222222222222222222222222222  # as in tests/variants/choose_window.cmake
+source "$SRC/tests/scripts/lib/window.sh"
+
+start_host --archive quarnvale/cw-zemblo "$COMMIT" "$SRC/tests/fixtures/access_project" \
+  "cw-zemblo-$COMMIT"
+start_window_server
+
+# The accessibility bus of this session (its registry starts with it).
+/usr/libexec/at-spi-bus-launcher --launch-immediately &
+pids+=($!)
+bus_up() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1
+}
+within 100 bus_up || fail "the accessibility bus did not start"
+
+remember_game cw-zemblo cw.exe
+client() {
+  env APP=zemblo-installer-cw-zemblo TITLE="$1" WIN="$win" WX="$wx" WY="$wy" GATE="$work/gate" \
+    BUILT="$home/zemblo/cw-zemblo" /usr/bin/python3 "$SRC/tests/tools/access_client.py" "$2"
+}
+
+title="Choice Window Test $DASH zemblo installer dev"
+start_app zemblo-choose-window AT_GATE="$work/gate"
+find_window zemblo-installer-cw-zemblo "$title"
+client "$title" build || fail "the build through AT-SPI"
+client "$title" tab || fail "the focus events of Tab"
+stop_app
+
+printf '{"built": "v1"}' >"$conf/built-zemblo.json"
+start_app zemblo-choose-window -all
+find_window zemblo-installer-cw-zemblo "Zemblo launcher dev"
+client "Zemblo launcher dev" picker || fail "the picker through AT-SPI"
+stop_app
+echo "screen readers over AT-SPI: ok"
