@@ -19,6 +19,7 @@
 #include "ui/canvas.h"
 #include "window/frame_loop.h"
 #include "window/nav_input.h"
+#include "window/window_access.h"
 #include "window/window_desktop.h"
 #include "window/window_failure.h"
 #include "window/window_scale.h"
@@ -73,6 +74,7 @@ class WindowPort : public Port {
   std::vector<nav> navs() override { return nav_.take(); }
   bool held() override { return held_; }
   double wheel() override { return std::exchange(wheel_, 0); }
+  SDL_Window* window() { return win_.get(); }
 
  private:
   void handle(const SDL_Event& e);
@@ -327,6 +329,7 @@ Error runWindow(App& app, const std::string& title) {
   WindowPort port;
   if (Error err = port.open(title)) return err;
   app.host = &port;
+  WindowAccess access(port.window(), app);  // screen readers, until the window closes
   // The X11 clipboard is served by the window's own event loop while it runs.
   app.toClipboard = [](const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;

@@ -1,0 +1,7 @@
+#include "window/window_access.h"
+
+struct WindowAccess::State {};
+
+WindowAccess::WindowAccess(SDL_Window*, App&) {}
+
+WindowAccess::~WindowAccess() = default;
