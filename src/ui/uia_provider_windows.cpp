@@ -173,7 +173,8 @@ class Element final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) override;
 
   // IRawElementProviderFragment
-  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection d, IRawElementProviderFragment** out) override;
+  HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection d,
+                                     IRawElementProviderFragment** out) override;
   HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override;
   HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) override;
   HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
@@ -208,9 +209,7 @@ class Element final : public IRawElementProviderSimple,
   // ISelectionItemProvider (one chosen of a group: choosing is a press)
   HRESULT STDMETHODCALLTYPE Select() override;
   HRESULT STDMETHODCALLTYPE AddToSelection() override { return Select(); }
-  HRESULT STDMETHODCALLTYPE RemoveFromSelection() override {
-    return uia::invalidOperation;
-  }
+  HRESULT STDMETHODCALLTYPE RemoveFromSelection() override { return uia::invalidOperation; }
   HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) override;
   HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) override {
     if (!out) return E_INVALIDARG;

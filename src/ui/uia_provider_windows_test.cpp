@@ -117,8 +117,8 @@ std::vector<LONG> runtimeId(const Fragment& e) {
 }
 
 bool same(const Fragment& x, const Fragment& y) {
-  return x && y && runtimeId(x) == runtimeId(y) && text(x, UIA_AutomationIdPropertyId) ==
-                                                         text(y, UIA_AutomationIdPropertyId);
+  return x && y && runtimeId(x) == runtimeId(y) &&
+         text(x, UIA_AutomationIdPropertyId) == text(y, UIA_AutomationIdPropertyId);
 }
 
 // A child as the tests compare them: control type and name.
@@ -542,8 +542,8 @@ TEST(UiaEvents, FocusMovesAndNewMessagesAreRaised) {
     return t;
   };
   const auto B = accessRole::pushButton, M = accessRole::statusBar;
-  const accessTree start = tree(0, {node("s0.c0", B, false), node("s0.c1", B, true),
-                                    node("msg0", M, false)});
+  const accessTree start =
+      tree(0, {node("s0.c0", B, false), node("s0.c1", B, true), node("msg0", M, false)});
   using E = std::vector<std::pair<EVENTID, std::string>>;
   struct {
     const char* what;
@@ -567,12 +567,10 @@ TEST(UiaEvents, FocusMovesAndNewMessagesAreRaised) {
        tree(4, {node("s4.c1", B, true), node("msg0", M, false, "No folder.")}),
        {{uia::focusChanged, "s4.c1"}, {uia::liveRegionChanged, "msg0"}}},
   };
-  accessTree withMessage =
-      tree(0, {node("s0.c1", B, true), node("msg0", M, false, "Saved.")});
+  accessTree withMessage = tree(0, {node("s0.c1", B, true), node("msg0", M, false, "Saved.")});
   for (const auto& k : cases) EXPECT_EQ(uiaEvents(k.before, k.after), k.want) << k.what;
   EXPECT_EQ(uiaEvents(&withMessage, withMessage), E{}) << "the same message";
-  EXPECT_EQ(uiaEvents(&withMessage, tree(0, {node("s0.c1", B, true), node("msg0", M, false)})),
-            E{})
+  EXPECT_EQ(uiaEvents(&withMessage, tree(0, {node("s0.c1", B, true), node("msg0", M, false)})), E{})
       << "the message cleared";
 }
 

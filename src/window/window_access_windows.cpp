@@ -1,14 +1,13 @@
 // UI Automation for the SDL window: SDL owns the window procedure, so the window
 // is subclassed and WM_GETOBJECT asked for the UI Automation root is answered
 // with the window's provider; every other message goes on to SDL's procedure.
-#include "window/window_access.h"
-
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 #include "app/app.h"
 #include "core/wake.h"
 #include "ui/uia_provider_windows.h"
+#include "window/window_access.h"
 
 namespace {
 
@@ -71,8 +70,8 @@ WindowAccess::WindowAccess(SDL_Window* w, App& app) : s_(std::make_unique<State>
   s_->hwnd = hwndOf(w);
   s_->app = &app;
   if (!s_->hwnd || !SetPropW(s_->hwnd, stateProp, s_.get())) return;
-  s_->sdlProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
-      s_->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&accessProc)));
+  s_->sdlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(s_->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&accessProc)));
   if (!s_->sdlProc) RemovePropW(s_->hwnd, stateProp);
 }
 

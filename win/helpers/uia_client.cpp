@@ -9,9 +9,12 @@
 //                                  for a toggle; the rectangle in screen pixels)
 //   uia-client TITLE invoke NAME   invokes the element named NAME (Invoke pattern)
 //   uia-client TITLE toggle NAME   toggles the element named NAME (Toggle pattern)
+//   uia-client TITLE focus SECONDS prints "focus NAME" for each focus-changed
+//                                  event below the window, as it comes, for SECONDS;
+//                                  "listening" once it listens
 // Exit code 0 when done, 1 when something is not as asked (no such window or
 // element, an error), 77 when this system's UI Automation lacks a function that
-// the command needs (the reason on stderr).
+// the command needs (the reason on stderr: Wine exports some only as stubs).
 #include <windows.h>
 // shellapi.h and ole2.h build on windows.h.
 #include <ole2.h>
@@ -34,7 +37,7 @@ enum condition : int { conditionTrue = 0 };
 struct Condition {
   condition type;
 };
-enum treeScope : int { scopeElement = 1 };
+enum treeScope : int { scopeElement = 1, scopeSubtree = 7 };
 enum elementMode : int { modeFull = 1 };
 struct CacheRequest {
   Condition* view;
@@ -52,7 +55,15 @@ struct FindParams {
   Condition* condition;
 };
 
+struct EventArgs {
+  int type;
+  int eventId;
+};
+using EventCallback = void(WINAPI*)(EventArgs* args, SAFEARRAY* data, BSTR structure);
+using Event = struct EventTag*;
+
 constexpr int invokePattern = 10000, togglePattern = 10015;
+constexpr int focusChanged = 20005;
 constexpr int boundingRectangle = 30001, controlType = 30003, name = 30005, hasFocus = 30008,
               isEnabled = 30010, automationId = 30011, toggleState = 30086;
 
@@ -69,11 +80,30 @@ BOOL WINAPI UiaNodeRelease(uia::Node node);
 BOOL WINAPI UiaPatternRelease(uia::Pattern object);
 HRESULT WINAPI InvokePattern_Invoke(uia::Pattern object);
 HRESULT WINAPI TogglePattern_Toggle(uia::Pattern object);
+HRESULT WINAPI UiaAddEvent(uia::Node node, int eventId, uia::EventCallback callback,
+                           uia::treeScope scope, int* properties, int propertyCount,
+                           uia::CacheRequest* request, uia::Event* event);
+HRESULT WINAPI UiaRemoveEvent(uia::Event event);
 }
 
 namespace {
 
 constexpr int lacking = 77;
+
+// What Wine raises when a program calls a function that it exports only as a
+// stub; its first two parameters name the DLL and the function.
+constexpr DWORD wineStub = 0x80000100;
+
+LONG CALLBACK onStub(EXCEPTION_POINTERS* e) {
+  const EXCEPTION_RECORD* r = e->ExceptionRecord;
+  if (r->ExceptionCode != wineStub || r->NumberParameters < 2) return EXCEPTION_CONTINUE_SEARCH;
+  std::fprintf(stderr, "uia-client: this system has %s.%s only as a stub\n",
+               reinterpret_cast<const char*>(r->ExceptionInformation[0]),
+               reinterpret_cast<const char*>(r->ExceptionInformation[1]));
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), lacking);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
 
 std::string utf8(const wchar_t* w, size_t n) {
   int len = WideCharToMultiByte(CP_UTF8, 0, w, int(n), nullptr, 0, nullptr, nullptr);
@@ -103,7 +133,8 @@ struct Variant {
 
 std::string text(uia::Node n, int property) {
   Variant v;
-  if (FAILED(UiaGetPropertyValue(n, property, &v.v)) || v.v.vt != VT_BSTR || !v.v.bstrVal) return "";
+  if (FAILED(UiaGetPropertyValue(n, property, &v.v)) || v.v.vt != VT_BSTR || !v.v.bstrVal)
+    return "";
   return utf8(v.v.bstrVal, SysStringLen(v.v.bstrVal));
 }
 
@@ -184,9 +215,40 @@ int act(const std::vector<uia::Node>& nodes, const std::string& name, int patter
   return fail("no element named " + name);
 }
 
+// Prints the name of each element that the focus moves to.
+void WINAPI onFocus(uia::EventArgs*, SAFEARRAY* data, BSTR) {
+  if (!data) return;
+  VARIANT* cells = nullptr;
+  ULONG count = 1;
+  for (UINT d = 0; d < SafeArrayGetDim(data); d++) count *= data->rgsabound[d].cElements;
+  if (FAILED(SafeArrayAccessData(data, reinterpret_cast<void**>(&cells)))) return;
+  for (ULONG i = 0; i < count; i++) {
+    uia::Node n = nullptr;
+    if (FAILED(UiaHUiaNodeFromVariant(&cells[i], &n)) || !n) continue;
+    out("focus " + text(n, uia::name) + "\n");
+    UiaNodeRelease(n);
+    break;
+  }
+  SafeArrayUnaccessData(data);
+}
+
+int listen(uia::Node root, int seconds) {
+  uia::Condition all{uia::conditionTrue};
+  uia::CacheRequest request{&all, uia::scopeElement, nullptr, 0, nullptr, 0, uia::modeFull};
+  uia::Event event = nullptr;
+  HRESULT hr = UiaAddEvent(root, uia::focusChanged, onFocus, uia::scopeSubtree, nullptr, 0,
+                           &request, &event);
+  if (FAILED(hr)) return fail("UiaAddEvent", hr);
+  out("listening\n");
+  Sleep(DWORD(seconds) * 1000);
+  UiaRemoveEvent(event);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
+  AddVectoredExceptionHandler(1, onStub);
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (!argv || argc < 3) return fail("usage: uia-client TITLE list|invoke NAME|toggle NAME");
@@ -208,6 +270,8 @@ int main() {
     for (uia::Node n : nodes) out(line(n));
   } else if (cmd == L"invoke") {
     code = act(nodes, target, uia::invokePattern, InvokePattern_Invoke);
+  } else if (cmd == L"focus") {
+    code = listen(root, _wtoi(argc > 3 ? argv[3] : L"10"));
   } else if (cmd == L"toggle") {
     code = act(nodes, target, uia::togglePattern, TogglePattern_Toggle);
   } else {
