@@ -83,6 +83,6 @@ WindowAccess::~WindowAccess() {
   // Providers still held by readers answer "not available" from now on.
   s_->uia->close();
   UiaReturnRawElementProvider(s_->hwnd, 0, 0, nullptr);
-  s_->app->access->onPublish = nullptr;
+  if (s_->app->access) s_->app->access->onPublish = nullptr;
   s_->app->access.reset();
 }
