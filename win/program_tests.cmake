@@ -1,7 +1,8 @@
 # The program itself, tested as a player meets it (tests/windows/): the players'
 # zip, the executable's imports and resources, and under Wine with Xvfb the
 # screenshot tour beside the Linux one, the window, the command line, a
-# malformed manifest, the update check and a desktop with no display driver
+# malformed manifest, the update check, the window read by a UI Automation
+# client (win/helpers/uia_client.cpp) and a desktop with no display driver
 # (in a prefix of its own). The
 # Wine scripts take the fake code host and the Linux tour from a Linux build
 # (scripts/test-windows builds both), and run one at a time: they share the Wine

@@ -1,5 +1,6 @@
-// The bridge from the accessible tree (ui/access_tree.h) to the system's screen
-// readers: AT-SPI through ATK and atk-bridge on Linux; UI Automation on Windows.
+// The bridge from the accessible tree (ui/access_tree.h) to Linux's screen
+// readers: AT-SPI through ATK and atk-bridge (window/window_access.h starts it;
+// on Windows the window answers UI Automation instead).
 //
 // The bridge runs on a thread of its own and reads only the trees the frame loop
 // publishes. What a reader asks the program to do (a button's "click", moving

@@ -5,6 +5,7 @@
 #define SDL_MAIN_HANDLED
 #include "window/window.h"
 
+#include <optional>
 #include <SDL.h>
 
 #include <cstdio>
@@ -16,11 +17,11 @@
 #include "core/display.h"
 #include "core/embedded.h"
 #include "core/wake.h"
-#include "ui/access_bridge.h"
 #include "ui/access_tree.h"
 #include "ui/canvas.h"
 #include "window/frame_loop.h"
 #include "window/nav_input.h"
+#include "window/window_access.h"
 #include "window/window_desktop.h"
 #include "window/window_failure.h"
 #include "window/window_scale.h"
@@ -78,6 +79,7 @@ class WindowPort : public Port {
   void origin(int& x, int& y) override { SDL_GetWindowPosition(win_.get(), &x, &y); }
   // The accessible tree that takes the window's title.
   std::shared_ptr<AccessRecorder> access;
+  SDL_Window* window() { return win_.get(); }
 
  private:
   void handle(const SDL_Event& e);
@@ -337,17 +339,17 @@ Error runWindow(App& app, const std::string& title) {
   WindowPort port;
   if (Error err = port.open(title)) return err;
   app.host = &port;
-  // Screen readers: the bridge hands the tree to the frame loop once it is up.
+  // Screen readers, until the window closes: the tree takes the window's title.
   port.access = std::make_shared<AccessRecorder>();
   port.access->setTitle(title);
-  std::unique_ptr<AccessBridge> bridge = startAccessBridge(app, port.access);
+  std::optional<WindowAccess> access(std::in_place, port.window(), app, port.access);
   // The X11 clipboard is served by the window's own event loop while it runs.
   app.toClipboard = [](const std::string& text) {
     return SDL_SetClipboardText(text.c_str()) == 0;
   };
   runTicks(app, port);
+  access.reset();
   app.access = nullptr;
-  bridge.reset();
   app.toClipboard = nullptr;
   app.host = nullptr;
   setWaker(nullptr);

@@ -14,7 +14,7 @@ grep -Eq '^Subsystem[[:space:]]+0*2[[:space:]]' <<<"$dump" || fail "not of the W
 $(grep '^Subsystem' <<<"$dump")"
 
 # What a Windows 10 system has in System32 (names compare without case).
-system='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|ws2_32|crypt32|bcrypt|secur32|msvcrt|comdlg32|shlwapi|uxtheme|dwmapi|dwrite|cfgmgr32|hid|iphlpapi|wldap32|normaliz|winhttp|api-ms-win-[a-z0-9-]+)\.dll$'
+system='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|imm32|winmm|version|setupapi|ws2_32|crypt32|bcrypt|secur32|msvcrt|comdlg32|shlwapi|uxtheme|dwmapi|dwrite|cfgmgr32|hid|iphlpapi|wldap32|normaliz|winhttp|uiautomationcore|api-ms-win-[a-z0-9-]+)\.dll$'
 dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump")
 [ -n "$dlls" ] || fail "no imports found"
 others=$(tr 'A-Z' 'a-z' <<<"$dlls" | grep -Ev "$system" || true)
