@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "core/embedded.h"
 #include "core/paths.h"
+#include "access_app.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"
@@ -31,34 +32,9 @@ std::ostream& operator<<(std::ostream& o, const seen& s) {
   return o << int(s.is) << " '" << s.name << "'" << (s.enabled ? "" : " (inactive)");
 }
 
-class Access : public ::testing::Test {
+class Access : public ::testing::Test, protected AccessApp<TestHost> {
  protected:
-  Access() : dir(tmp.path()) {
-    a.srcs = testFaceSources();
-    a.host = &host;
-    host.x = host.y = -100;
-    a.access = std::make_shared<AccessRecorder>();
-    a.access->setTitle("Test Quest \u2014 zemblo installer dev");
-    a.m.Title = "Test Quest";
-    a.m.Repo = "quarnvale/testquest-zemblo";
-    a.m.Game.Name = "Test Quest";
-    a.m.Game.Files = {"tq.exe"};
-    a.m.Note = {{"default", "A note for every system."}};
-    a.st.Root = paths::join(dir, "root");
-    a.start = std::chrono::system_clock::now();
-  }
-  void haveGame() {
-    std::string game = paths::join(dir, "game");
-    paths::mkdirAll(game);
-    paths::writeFile(paths::join(game, "tq.exe"), "", 0644);
-    a.st.Game = game;
-    a.found = "The folder you chose before";
-  }
-  void choices(int n) {
-    for (int i = 0; i < n; i++)
-      a.m.Choices.push_back({"c" + std::to_string(i), "Target " + std::to_string(i),
-                             i % 2 ? "" : "Note " + std::to_string(i)});
-  }
+  Access() { host.x = host.y = -100; }
   std::shared_ptr<const accessTree> draw() {
     a.Draw(c);
     c.flush();
@@ -91,12 +67,6 @@ class Access : public ::testing::Test {
     a.Update();
     draw();
   }
-
-  TempDir tmp;
-  std::string dir;
-  App a;
-  TestHost host;
-  Canvas c{LW, LH};
 };
 
 TEST_F(Access, StartScreenReadsInDrawingOrder) {

@@ -14,6 +14,7 @@
 #include "core/embedded.h"
 #include "core/paths.h"
 #include "core/utf16_windows.h"
+#include "access_app.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"
@@ -131,34 +132,10 @@ std::ostream& operator<<(std::ostream& o, const seen& s) {
   return o << s.type << " '" << s.name << "'";
 }
 
-class Uia : public ::testing::Test {
+class Uia : public ::testing::Test, protected AccessApp<PlacedHost> {
  protected:
-  Uia() : dir(tmp.path()) {
-    a.srcs = testFaceSources();
-    a.host = &host;
-    a.access = std::make_shared<AccessRecorder>();
-    a.access->setTitle("Test Quest \u2014 zemblo installer dev");
-    a.m.Title = "Test Quest";
-    a.m.Repo = "quarnvale/testquest-zemblo";
-    a.m.Game.Name = "Test Quest";
-    a.m.Game.Files = {"tq.exe"};
-    a.m.Note = {{"default", "A note for every system."}};
-    a.st.Root = paths::join(dir, "root");
-    a.start = std::chrono::system_clock::now();
-    w = std::make_shared<UiaWindow>(nullptr, a.access, postTo(a));
-  }
-  void haveGame() {
-    std::string game = paths::join(dir, "game");
-    paths::mkdirAll(game);
-    paths::writeFile(paths::join(game, "tq.exe"), "", 0644);
-    a.st.Game = game;
-    a.found = "The folder you chose before";
-  }
-  void choices(int n) {
-    for (int i = 0; i < n; i++)
-      a.m.Choices.push_back({"c" + std::to_string(i), "Target " + std::to_string(i),
-                             i % 2 ? "" : "Note " + std::to_string(i)});
-  }
+  Uia() { w = std::make_shared<UiaWindow>(nullptr, a.access, postTo(a)); }
+  std::shared_ptr<UiaWindow> w;
   void show(int screen) {
     a.scr = screen;
     draw();
@@ -198,13 +175,6 @@ class Uia : public ::testing::Test {
     }
     return out;
   }
-
-  TempDir tmp;
-  std::string dir;
-  App a;
-  PlacedHost host;
-  Canvas c{LW, LH};
-  std::shared_ptr<UiaWindow> w;
 };
 
 TEST_F(Uia, TheStartScreenIsTheWindowsChildrenInDrawingOrder) {

@@ -170,3 +170,23 @@ fail() {
   find "$work" -path '*/logs/*.log' -exec sh -c 'echo "--- $1"; cat -A "$1"' _ {} \; >&2
   base_fail "$@"
 }
+
+# A build of the first target into $work/root whose setup stops at once (the
+# download is what is watched): the build log's header names $proxy, and every
+# request the host saw came through the proxy. Leaves $log.
+build_through_proxy() {
+  game_folder "$work/game"
+  remember "$work/game" "$work/root" alpha
+  touch "$gates/exit3"
+  start_installer
+  build_ticked
+  local line asked proxied
+  line=$(setup_line 1 600)
+  log=$(unixpath "$(log_of "$line")")
+  grep -qxF "proxy: $proxy" "$log" || fail "no proxy line in the header: $(head -6 "$log")"
+  grep -q '^Downloaded quarnvale/wn-zemblo: ' "$log" || fail "no download in $log"
+  asked=$(wc -l <"$ctl/requests")
+  proxied=$(grep -c '^GET http://127\.0\.0\.1:[0-9]*/' "$work/proxied" || true)
+  [ "$asked" -gt 0 ] && [ "$proxied" = "$asked" ] ||
+    fail "the host saw $asked requests, the proxy carried $proxied: $(cat "$work/proxied")"
+}

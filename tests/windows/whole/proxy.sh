@@ -13,20 +13,7 @@ serve
 start_proxy
 internet_settings 3 "${proxy#http://}"
 
-root=$work/root
-game_folder "$work/game"
-remember "$work/game" "$root" alpha
-touch "$gates/exit3"
-start_installer
-build_ticked
-line=$(setup_line 1 600)
-log=$(unixpath "$(log_of "$line")")
-grep -qxF "proxy: $proxy" "$log" || fail "no proxy line in the header: $(head -6 "$log")"
-grep -q '^Downloaded quarnvale/wn-zemblo: ' "$log" || fail "no download in $log"
-asked=$(wc -l <"$ctl/requests")
-proxied=$(grep -c '^GET http://127\.0\.0\.1:[0-9]*/' "$work/proxied" || true)
-[ "$asked" -gt 0 ] && [ "$proxied" = "$asked" ] ||
-  fail "the host saw $asked requests, the proxy carried $proxied: $(cat "$work/proxied")"
+build_through_proxy
 expect_screen failure "the failure screen"
 close_installer
 

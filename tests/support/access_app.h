@@ -1,0 +1,53 @@
+// An App for the screen-reader tests: a small manifest, a build root in a
+// temporary folder, the embedded faces, and the tree recorded from the first
+// frame on, with the window title a reader reads. HostT is the window it asks
+// for its place.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "core/paths.h"
+#include "test_env.h"
+#include "ui/access_tree.h"
+#include "ui/canvas.h"
+#include "ui_faces.h"
+
+template <class HostT>
+struct AccessApp {
+  AccessApp() : dir(tmp.path()) {
+    a.srcs = testFaceSources();
+    a.host = &host;
+    a.access = std::make_shared<AccessRecorder>();
+    a.access->setTitle("Test Quest \u2014 zemblo installer dev");
+    a.m.Title = "Test Quest";
+    a.m.Repo = "quarnvale/testquest-zemblo";
+    a.m.Game.Name = "Test Quest";
+    a.m.Game.Files = {"tq.exe"};
+    a.m.Note = {{"default", "A note for every system."}};
+    a.st.Root = paths::join(dir, "root");
+    a.start = std::chrono::system_clock::now();
+  }
+  // A game folder that holds the game's file, as a remembered folder.
+  void haveGame() {
+    std::string game = paths::join(dir, "game");
+    paths::mkdirAll(game);
+    paths::writeFile(paths::join(game, "tq.exe"), "", 0644);
+    a.st.Game = game;
+    a.found = "The folder you chose before";
+  }
+  // n build targets, every other one with a note.
+  void choices(int n) {
+    for (int i = 0; i < n; i++)
+      a.m.Choices.push_back({"c" + std::to_string(i), "Target " + std::to_string(i),
+                             i % 2 ? "" : "Note " + std::to_string(i)});
+  }
+
+  TempDir tmp;
+  std::string dir;
+  App a;
+  HostT host;
+  Canvas c{LW, LH};
+};
