@@ -5,6 +5,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "core/embedded.h"
 #include "core/languages.h"
@@ -82,6 +83,24 @@ std::string_view lookupPlural(std::string_view one, std::string_view many, uint6
 }
 
 std::string fill(std::string_view format, std::string_view english, std::span<const FormatArg> a) {
+  // Read right to left, each text argument (a path, a name, an error in English)
+  // is an isolate of its own direction (FSI ... PDI), so that its neutral
+  // characters stay with it: "/root/x" keeps its slash in front inside an Arabic
+  // sentence, and the sentence's own order is not turned by it.
+  std::vector<std::string> isolated;
+  std::vector<FormatArg> own;
+  if (rightToLeft() && format != english) {
+    isolated.reserve(a.size());
+    for (const FormatArg& arg : a) {
+      if (arg.kind() != FormatArg::text || arg.textValue().empty()) {
+        own.push_back(arg);
+        continue;
+      }
+      isolated.push_back("\u2068" + std::string(arg.textValue()) + "\u2069");
+      own.emplace_back(isolated.back());
+    }
+    a = own;
+  }
   if (std::optional<std::string> s = fillFormat(format, a); s) return *s;
   if (std::optional<std::string> s = fillFormat(english, a); s) return *s;
   return std::string(english);

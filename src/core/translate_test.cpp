@@ -74,3 +74,24 @@ TEST(Translate, AChosenCatalogAnswersInItsLanguage) {
     EXPECT_NE(line.find("11"), std::string::npos) << tag << ": " << line;
   }
 }
+
+// Read right to left, a text argument is an isolate of its own direction
+// (U+2068 ... U+2069), so that a path keeps its slashes where they belong inside
+// an Arabic sentence; numbers, English and left-to-right languages stay as
+// they are.
+TEST(Translate, ATextArgumentIsIsolatedInALanguageReadRightToLeft) {
+  const std::string path = "/root/zemblo/oszmar-zemblo";
+  {
+    Speaking s("ar");
+    const std::string line = tr("Built in %s", path);
+    EXPECT_NE(line.find("\u2068" + path + "\u2069"), std::string::npos) << line;
+    const std::string step =
+        trn("Step %lld of %lld:  %s", "Step %lld of %lld:  %s", 11, 3LL, 11LL, "x");
+    EXPECT_EQ(step.find("\u20683"), std::string::npos) << step;  // numbers are not isolated
+    EXPECT_EQ(tr("A text no %s holds", path), "A text no " + path + " holds");
+  }
+  for (const char* tag : {"de", "en"}) {
+    Speaking s(tag);
+    EXPECT_EQ(tr("Built in %s", path).find("\u2068"), std::string::npos) << tag;
+  }
+}

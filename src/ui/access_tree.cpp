@@ -80,9 +80,17 @@ accessNode& AccessRecorder::add(accessRole is, const std::string& name, box at) 
   // The message line belongs to the window, not to a screen: a new message on
   // any screen changes the same node.
   int& count = counts_[counter(is)];
-  n.id = is == accessRole::statusBar
-             ? "msg" + std::to_string(count)
-             : "s" + std::to_string(building_.scr) + "." + kindOf(is) + std::to_string(count);
+  // Built piece by piece: GCC 12 at -O3 takes operator+ of a literal and a
+  // temporary for an overlapping copy (-Wrestrict).
+  if (is == accessRole::statusBar) {
+    n.id = "msg";
+  } else {
+    n.id = "s";
+    n.id += std::to_string(building_.scr);
+    n.id += '.';
+    n.id += kindOf(is);
+  }
+  n.id += std::to_string(count);
   count++;
   n.name = name;
   n.at = at;
