@@ -80,17 +80,16 @@ accessNode& AccessRecorder::add(accessRole is, const std::string& name, box at) 
   // The message line belongs to the window, not to a screen: a new message on
   // any screen changes the same node.
   int& count = counts_[counter(is)];
-  // Built piece by piece: GCC 12 at -O3 takes operator+ of a literal and a
+  // Appended piece by piece: GCC 12 at -O3 takes operator+ of a literal and a
   // temporary for an overlapping copy (-Wrestrict).
+  std::string id;
   if (is == accessRole::statusBar) {
-    n.id = "msg";
+    id.append("msg");
   } else {
-    n.id = "s";
-    n.id += std::to_string(building_.scr);
-    n.id += '.';
-    n.id += kindOf(is);
+    id.append("s").append(std::to_string(building_.scr)).append(".").append(kindOf(is));
   }
-  n.id += std::to_string(count);
+  id.append(std::to_string(count));
+  n.id = std::move(id);
   count++;
   n.name = name;
   n.at = at;
