@@ -10,13 +10,22 @@ std::string lowerAscii(std::string s) {
   return s;
 }
 
-// A tag taken apart: its language, script (Hant, Hans) and region, lower-case.
-struct Parts {
-  std::string lang, script, region;
-};
+// The region a language's texts are written for first.
+std::string mainRegion(const Parts& p) {
+  if (p.lang == "pt") return "br";
+  if (p.lang == "zh") return script(p) == "hant" ? "tw" : "cn";
+  return "";
+}
 
-Parts parse(std::string tag) {
-  tag = lowerAscii(tag.substr(0, tag.find_first_of(".@")));
+std::string same(const Parts& p) {
+  return p.lang + (p.script.empty() ? "" : "_" + p.script) +
+         (p.region.empty() ? "" : "_" + p.region);
+}
+
+}  // namespace
+
+Parts parse(std::string_view raw) {
+  std::string tag = lowerAscii(std::string(raw.substr(0, raw.find_first_of(".@"))));
   Parts p;
   size_t at = 0;
   for (int i = 0; at <= tag.size(); i++) {
@@ -34,26 +43,11 @@ Parts parse(std::string tag) {
   return p;
 }
 
-// Chinese is read in two scripts: a region's own when the tag names none.
 std::string script(const Parts& p) {
   if (p.lang != "zh") return p.script;
   if (!p.script.empty()) return p.script;
   return p.region == "tw" || p.region == "hk" || p.region == "mo" ? "hant" : "hans";
 }
-
-// The region a language's texts are written for first.
-std::string mainRegion(const Parts& p) {
-  if (p.lang == "pt") return "br";
-  if (p.lang == "zh") return script(p) == "hant" ? "tw" : "cn";
-  return "";
-}
-
-std::string same(const Parts& p) {
-  return p.lang + (p.script.empty() ? "" : "_" + p.script) +
-         (p.region.empty() ? "" : "_" + p.region);
-}
-
-}  // namespace
 
 std::string pick(const std::string& tag, const std::vector<std::string>& keys) {
   const Parts want = parse(tag);

@@ -4,9 +4,21 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace langtag {
+
+// A tag taken apart, in lower case: its language, script ("hant", "hans") and
+// region ("pt-BR", "pt_BR.UTF-8" and "pt_BR@euro" give pt, "", br).
+struct Parts {
+  std::string lang, script, region;
+};
+Parts parse(std::string_view tag);
+
+// The script of a tag's texts: its own, and for Chinese the region's when the
+// tag names none (tw, hk, mo: hant; else hans).
+std::string script(const Parts& p);
 
 // The key of keys whose texts serve the language tag (as "de", "pt_BR", "de-AT"
 // or "ja_JP.UTF-8"), or "" when none does. Tags compare without letter case,

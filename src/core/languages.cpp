@@ -39,9 +39,9 @@ std::string choose(const std::vector<std::string>& wished,
 }
 
 bool rightToLeft(std::string_view tag) {
-  const std::string s = normalized(tag);
+  const std::string lang = langtag::parse(tag).lang;
   for (std::string_view l : {"ar", "he", "iw", "fa", "ur", "yi", "ps", "sd", "ug", "dv", "ckb"})
-    if (s == l || (s.starts_with(l) && s[l.size()] == '_')) return true;
+    if (lang == l) return true;
   return false;
 }
 
