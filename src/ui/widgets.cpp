@@ -190,6 +190,19 @@ void readLabel(App& a, const std::string& s, double x, double y, double w, doubl
   n.showing = !empty(cut(at, a.visible));
 }
 
+// Draws s at x, already placed, and notes it for the layout's tests and for a
+// screen reader; tw is its width, measured here (only when one of them wants
+// it) when negative.
+void drawPlaced(App& a, Canvas& dst, const std::string& s, double x, double y, double size,
+                int kind, Colour c, double tw) {
+  dst.text(a.face(size, kind), s, x * a.k, y * a.k, c);
+  const bool reads = a.access && !a.access->hushed();
+  if (s.empty() || !(a.drawnLog || reads)) return;
+  if (tw < 0) tw = a.width(s, size, kind);
+  if (a.drawnLog) a.notePlaced(drawn::text, x, y, tw, 1.25 * size, s);
+  if (reads) readLabel(a, s, x, y, tw, size);
+}
+
 }  // namespace
 
 std::shared_ptr<FaceSource> App::languageSource(bool isBold) {
@@ -241,26 +254,13 @@ box App::placedBox(double x, double y, double w, double h) const {
 
 void App::text(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
                Colour c) {
-  // Measured only when it matters: mirrored, for a screen reader, or for the
-  // layout's tests.
-  const bool reads = access && !access->hushed() && !s.empty();
-  const double w = mirror || reads || (drawnLog && !s.empty()) ? width(s, size, kind) : 0;
-  x = placeX(x, w);
-  dst.text(face(size, kind), s, x * k, y * k, c);
-  if (drawnLog && !s.empty()) notePlaced(drawn::text, x, y, w, 1.25 * size, s);
-  if (reads) readLabel(*this, s, x, y, w, size);
+  const double w = mirror ? width(s, size, kind) : -1;  // mirrored, it ends at 900 - x
+  drawPlaced(*this, dst, s, placeX(x, std::max(w, 0.0)), y, size, kind, c, w);
 }
 
 void App::ltrText(Canvas& dst, const std::string& s, double x, double y, double w, double size,
                   int kind, Colour c) {
-  x = placeX(x, w);
-  dst.text(face(size, kind), s, x * k, y * k, c);
-  const bool reads = access && !access->hushed() && !s.empty();
-  if ((drawnLog || reads) && !s.empty()) {
-    const double tw = width(s, size, kind);
-    if (drawnLog) notePlaced(drawn::text, x, y, tw, 1.25 * size, s);
-    if (reads) readLabel(*this, s, x, y, tw, size);
-  }
+  drawPlaced(*this, dst, s, placeX(x, w), y, size, kind, c, -1);
 }
 
 void App::fitText(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
@@ -410,7 +410,8 @@ void App::outputPanel(Canvas& dst, double top, const std::deque<std::string>& li
     }
   }
   if (!access) return;
-  accessNode& n = access->add(accessRole::text, tr("Build output"), placedBox(36, top, 828, 506 - top));
+  accessNode& n =
+      access->add(accessRole::text, tr("Build output"), placedBox(36, top, 828, 506 - top));
   n.text = std::move(shown);
   n.showing = top < 506;
 }
