@@ -386,8 +386,9 @@ struct App {
   std::pair<int, int> cursorLogical();
 
   // --- drawing vocabulary (frame loop, inside Draw; ui/widgets.cpp) ---------
-  // The screens' language and its direction; the faces made so far are dropped.
-  void setLanguage(const std::string& tag, bool rightToLeft);
+  // The screens' language (its direction follows the tag: languages::rightToLeft);
+  // the faces made so far are dropped.
+  void setLanguage(const std::string& tag);
   // Where a span of the layout from x, w wide, shows in the window: itself, or
   // mirrored (900 - x - w). Every widget below places its x through it.
   double placeX(double x, double w) const { return mirror ? LW - x - w : x; }

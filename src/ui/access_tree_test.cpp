@@ -8,10 +8,10 @@
 
 #include <set>
 
+#include "access_app.h"
 #include "app/app.h"
 #include "core/embedded.h"
 #include "core/paths.h"
-#include "access_app.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"

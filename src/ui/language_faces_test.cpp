@@ -131,11 +131,11 @@ class LanguageFaceUse : public ::testing::Test {
 };
 
 TEST_F(LanguageFaceUse, MadeOnlyWhenTheLanguageNeedsIt) {
-  a.setLanguage("de", false);
+  a.setLanguage("de");
   EXPECT_GT(missing("\u300C0\u3001\u300D"), 0u);  // nothing for CJK in German
   EXPECT_FALSE(a.langSrcs[0] || a.langSrcs[1]);
 
-  a.setLanguage("ja", false);
+  a.setLanguage("ja");
   EXPECT_FALSE(a.langSrcs[0] || a.langSrcs[1]);  // not before a text needs a face
   EXPECT_EQ(missing("\u300C0\u3001\u300D"), 0u);
   EXPECT_TRUE(a.langSrcs[0]);
@@ -144,7 +144,7 @@ TEST_F(LanguageFaceUse, MadeOnlyWhenTheLanguageNeedsIt) {
   EXPECT_TRUE(a.langSrcs[1]);
   EXPECT_EQ(missing("\u3001", mono), 0u);  // mono texts take the regular face
 
-  a.setLanguage("de", false);  // another language drops them
+  a.setLanguage("de");  // another language drops them
   EXPECT_FALSE(a.langSrcs[0] || a.langSrcs[1]);
   EXPECT_GT(missing("\u3001"), 0u);
 }
@@ -155,7 +155,7 @@ TEST_F(LanguageFaceUse, TheRegionsFaceComesFirst) {
   a.systemFaces = true;
   const std::string comma = "\u3001";  // at the bottom left in Japan, centred in Taiwan
   auto inkOf = [&](const char* tag) {
-    a.setLanguage(tag, false);
+    a.setLanguage(tag);
     auto f = a.face(40, regular);
     std::vector<Face::Run> runs = f->runs(comma);
     EXPECT_EQ(runs.size(), 1u) << tag;

@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "app/app.h"
-#include "core/languages.h"
 #include "core/paths.h"
 #include "core/translate.h"
 #include "screen_scenes.h"
@@ -44,7 +43,7 @@ struct drawnIn {
 // Sets the screens' language: its faces, its direction and its texts.
 void useLanguage(App& a, const std::string& tag) {
   translate::use(tag);
-  a.setLanguage(tag == "en" ? "" : tag, languages::rightToLeft(tag));
+  a.setLanguage(tag == "en" ? "" : tag);
 }
 
 // The texts of each widget of the frame just drawn: a button's or card's label

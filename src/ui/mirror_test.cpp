@@ -40,7 +40,7 @@ class Mirror : public ::testing::Test {
       side[i].accent = accentC;
       side[i].drawnLog = &log[i];
     }
-    side[1].setLanguage("ar", true);
+    side[1].setLanguage("ar");
     host.x = host.y = -100;
   }
   void set(const ScreenScene& s) {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "core/languages.h"
 #include "core/embedded.h"
 #include "core/portable.h"
 #include "core/translate.h"
@@ -22,7 +21,7 @@ Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   }
   a->fallbackFaces = true;
   // The screens' language: its faces, its direction and the manifest's texts.
-  a->setLanguage(lang, languages::rightToLeft(lang));
+  a->setLanguage(lang);
 #ifdef _WIN32
   _putenv_s("ZEMBLO_LAUNCHER", "1");
   _putenv_s("ZEMBLO_LANG", translate::language().c_str());

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "access_app.h"
 #include "core/embedded.h"
 #include "core/paths.h"
 #include "core/utf16_windows.h"
-#include "access_app.h"
 #include "test_env.h"
 #include "test_host.h"
 #include "ui/canvas.h"

@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "core/embedded.h"
 #include "core/graphemes.h"
+#include "core/languages.h"
 #include "core/line_breaks.h"
 #include "core/text.h"
 #include "core/translate.h"
@@ -237,9 +238,9 @@ std::shared_ptr<Face> App::face(double size, int kind) {
   return f;
 }
 
-void App::setLanguage(const std::string& tag, bool rightToLeft) {
+void App::setLanguage(const std::string& tag) {
   lang = tag;
-  mirror = rightToLeft;
+  mirror = languages::rightToLeft(tag);
   langSrcs = {};
   faces.clear();
 }
