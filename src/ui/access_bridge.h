@@ -23,5 +23,6 @@ class AccessBridge {
 // has reached the system's accessibility service, it hands the recorder to the
 // frame loop (app.access), and the frames record their nodes from then on; where
 // there is no such service nothing is ever recorded. Null where no bridge
-// exists. The App outlives the bridge.
+// exists (NO_AT_BRIDGE=1, or ATK's libraries cannot be loaded:
+// ui/atk_library_posix.h). The App outlives the bridge.
 std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree);

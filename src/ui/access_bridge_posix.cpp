@@ -24,6 +24,7 @@
 #include "core/embedded.h"
 #include "ui/access_bridge.h"
 #include "ui/access_tree.h"
+#include "ui/atk_library_posix.h"
 #include "ui/atk_objects_posix.h"
 
 namespace {
@@ -282,5 +283,6 @@ void AtkBridge::changed(const accessNode& was, const accessNode& now, AtkObject*
 std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree) {
   // As GTK does: NO_AT_BRIDGE=1 keeps the program off the accessibility bus.
   if (const char* no = std::getenv("NO_AT_BRIDGE"); no && std::string(no) == "1") return nullptr;
+  if (!loadAtkLibrary()) return nullptr;
   return std::make_unique<AtkBridge>(app, std::move(tree));
 }

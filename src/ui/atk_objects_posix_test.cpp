@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <vector>
+
+#include "ui/atk_library_posix.h"
 
 namespace {
 
 class Shown : public AtkShown {
  public:
   Shown() {
+    // The program's own calls go to the libraries it loads.
+    if (!loadAtkLibrary()) throw std::runtime_error("ATK's libraries did not load");
     setAtkShown(this);
     app_ = newApplicationObject();
     frame_ = newFrameObject(app_);

@@ -4,7 +4,8 @@
 // handed to the frame loop (App::post), where they run as a click does.
 // Windows: the window answers UI Automation from a reader's first question on
 // (ui/uia_provider_windows.h). Linux: AT-SPI through ATK, once atk-bridge has
-// reached the accessibility bus (ui/access_bridge.h).
+// reached the accessibility bus (ui/access_bridge.h); where no accessibility bus
+// runs as the window opens, the bridge and its libraries are never loaded.
 #pragma once
 
 #include <memory>

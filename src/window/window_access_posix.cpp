@@ -1,14 +1,82 @@
-#include "window/window_access.h"
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <dbus/dbus.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
 
 #include "ui/access_bridge.h"
+#include "window/window_access.h"
+
+namespace {
+
+// The X display's root window carries AT_SPI_BUS while at-spi-bus-launcher runs
+// for it.
+bool onRootWindow(SDL_Window* w) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* d = info.info.x11.display;
+  Atom bus = XInternAtom(d, "AT_SPI_BUS", True);  // None when no client ever named it
+  if (bus == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(d, DefaultRootWindow(d), bus, 0, 0, False, AnyPropertyType, &type, &format, &n,
+                     &after, &data);
+  if (data) XFree(data);
+  return type != None;
+}
+
+// The session bus knows the accessibility bus's name while its launcher runs.
+// Asked on the session bus's own address only (never D-Bus's X11 autolaunch),
+// without starting the launcher.
+bool onSessionBus() {
+  std::string address;
+  if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) {
+    address = a;
+  } else if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+    struct stat st {};
+    std::string socket = std::string(run) + "/bus";
+    if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+    address = "unix:path=" + socket;
+  } else {
+    return false;
+  }
+  DBusError err;
+  dbus_error_init(&err);
+  DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
+  bool owned = false;
+  if (c) {
+    dbus_connection_set_exit_on_disconnect(c, FALSE);
+    if (dbus_bus_register(c, &err)) owned = dbus_bus_name_has_owner(c, "org.a11y.Bus", &err);
+    dbus_connection_close(c);
+    dbus_connection_unref(c);
+  }
+  dbus_error_free(&err);
+  return owned;
+}
+
+// Where AT-SPI looks for its bus, in its order: the environment, the X root
+// window, the session bus. Without one there is no reader to serve, and the
+// bridge's libraries stay unloaded.
+bool accessBusRunning(SDL_Window* w) {
+  if (const char* a = std::getenv("AT_SPI_BUS_ADDRESS"); a && *a) return true;
+  return onRootWindow(w) || onSessionBus();
+}
+
+}  // namespace
 
 struct WindowAccess::State {
   std::unique_ptr<AccessBridge> bridge;
 };
 
-WindowAccess::WindowAccess(SDL_Window*, App& app, std::shared_ptr<AccessRecorder> tree)
+WindowAccess::WindowAccess(SDL_Window* w, App& app, std::shared_ptr<AccessRecorder> tree)
     : s_(std::make_unique<State>()) {
-  s_->bridge = startAccessBridge(app, std::move(tree));
+  if (accessBusRunning(w)) s_->bridge = startAccessBridge(app, std::move(tree));
 }
 
 // Stops the bridge and waits for its thread.

@@ -7,7 +7,7 @@
 # Play running the launcher; then a failing build whose reason the tree carries,
 # and the message line announced. Tab pressed in the window moves the focus
 # events along the focus ring. The picker's filters and games in the all-games
-# launcher.
+# launcher. Before the bus runs, the window opens without the bridge's libraries.
 set -euo pipefail
 BUILD=${BUILD:?BUILD must name the build folder}
 SRC=${SRC:?SRC must name the source folder}
@@ -20,6 +20,17 @@ source "$SRC/tests/scripts/lib/window.sh"
 start_host --archive quarnvale/cw-zemblo "$COMMIT" "$SRC/tests/fixtures/access_project" \
   "cw-zemblo-$COMMIT"
 start_window_server
+remember_game cw-zemblo cw.exe
+title="Choice Window Test $DASH zemblo installer dev"
+
+# Before the accessibility bus runs: the window opens without the bridge, whose
+# libraries (atk-bridge, ATK, GObject, libatspi) are never loaded.
+start_app zemblo-choose-window
+find_window zemblo-installer-cw-zemblo "$title"
+if grep -E 'libatk|libgobject|libatspi' "/proc/$app/maps" >"$work/bridge_maps"; then
+  fail "the bridge's libraries were loaded with no accessibility bus: $(head -3 "$work/bridge_maps")"
+fi
+stop_app
 
 # The accessibility bus of this session (its registry starts with it).
 /usr/libexec/at-spi-bus-launcher --launch-immediately &
@@ -30,13 +41,11 @@ bus_up() {
 }
 within 100 bus_up || fail "the accessibility bus did not start"
 
-remember_game cw-zemblo cw.exe
 client() {
   env APP=zemblo-installer-cw-zemblo TITLE="$1" WIN="$win" WX="$wx" WY="$wy" GATE="$work/gate" \
     BUILT="$home/zemblo/cw-zemblo" /usr/bin/python3 "$SRC/tests/tools/access_client.py" "$2"
 }
 
-title="Choice Window Test $DASH zemblo installer dev"
 start_app zemblo-choose-window AT_GATE="$work/gate"
 find_window zemblo-installer-cw-zemblo "$title"
 client "$title" build || fail "the build through AT-SPI"
