@@ -17,9 +17,13 @@ RE2::Options bytewise() {
   return o;
 }
 
-// A "path" key of libraryfolders.vdf and its quoted value. Built during static
-// initialisation, before main and so before any thread starts; only read after.
-const RE2 vdfPath(R"re("path"\s+"([^"]+)")re", bytewise());
+// A "path" key of libraryfolders.vdf and its quoted value. Built the first time
+// Steam's libraries are read (once, whichever thread asks first), so that a
+// player whose folder is remembered never pays for RE2's compiler.
+const RE2& vdfPath() {
+  static const RE2 re(R"re("path"\s+"([^"]+)")re", bytewise());
+  return re;
+}
 
 // Registry values that may name the Steam root, tried before the system's own
 // candidates.
@@ -79,7 +83,7 @@ std::vector<std::string> vdfLibraries(const std::string& text) {
   std::vector<std::string> libs;
   re2::StringPiece rest(text);
   std::string value;
-  while (RE2::FindAndConsume(&rest, vdfPath, &value))
+  while (RE2::FindAndConsume(&rest, vdfPath(), &value))
     libs.push_back(text::replaceAll(value, "\\\\", "\\"));
   return libs;
 }
