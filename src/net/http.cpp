@@ -10,6 +10,7 @@
 #include "core/embedded.h"
 #include "net/http_url.h"
 #include "net/proxy.h"
+#include "net/tls_start.h"
 
 namespace http {
 namespace {
@@ -79,7 +80,10 @@ using Easy = std::unique_ptr<CURL, CurlDeleter>;
 
 void globalInit() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    net::startTls();
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 const std::string& userAgent() {
