@@ -18,11 +18,13 @@
 #include "net/http.h"
 #include "ui/new_app.h"
 #include "window/frame_loop.h"
+#include "window/input_method.h"
 #include "window/window.h"
 
 namespace {
 
 int run(const Flags& flags, const std::string& program) {
+  prepareInputMethod();  // before the first thread
   // A stop signal from here on is a close request, also before the window is up
   // (a -build download may have begun): the loop ends at its first tick.
   watchSignals();

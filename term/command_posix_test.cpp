@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "spawn_posix.h"
 #include "term.h"
 
 namespace {
@@ -50,6 +51,32 @@ TEST(Command, EnvWithReplacesAnExistingEntry) {
   EXPECT_EQ(c.Run(&out, err), 0) << err;
   EXPECT_EQ(out, "new value,added");
   unsetenv("ZEMBLO_SOME");
+}
+
+// A variable set for this process alone: the program's own libraries read the
+// new value, its children the one it had before, or none.
+TEST(Command, AVariableSetForThisProcessStaysOutOfItsChildren) {
+  struct {
+    const char* name;
+    const char* before;  // null: unset
+    const char* child;   // what a child prints
+  } cases[] = {
+      {"ZEMBLO_OWN_NEW", nullptr, "unset"},
+      {"ZEMBLO_OWN_OLD", "the player's", "the player's"},
+  };
+  for (const auto& c : cases) {
+    if (c.before) setenv(c.name, c.before, 1);
+    term::SetForThisProcess(c.name, "/dev/null");
+    term::SetForThisProcess(c.name, "/dev/null");  // twice: the first value is still the one kept
+    EXPECT_STREQ(getenv(c.name), "/dev/null");
+    std::string script = std::string("printf %s \"${") + c.name + "-unset}\"";
+    std::string out, err;
+    EXPECT_EQ(term::Command("sh", {"-c", script}).Run(&out, err), 0) << err;
+    EXPECT_EQ(out, c.child) << c.name;
+    std::vector<std::string> env = term::EnvWith("ZEMBLO_OTHER", "x");
+    EXPECT_EQ(std::count(env.begin(), env.end(), std::string(c.name) + "=/dev/null"), 0);
+    unsetenv(c.name);
+  }
 }
 
 TEST(Command, StartAndWait) {

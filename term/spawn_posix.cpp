@@ -6,8 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 extern char** environ;
 
@@ -100,8 +104,7 @@ void DefaultSignals() {
 [[noreturn]] void RunChild(const ChildSpec& s, char* const* argv, char* const* envp, int report) {
   report = Lift(report, report);  // it may be 0, 1 or 2 when the parent had those closed
   int in = Lift(s.in, report), out = Lift(s.out, report), err = Lift(s.err, report);
-  if (s.session && (setsid() < 0 || ioctl(s.tty, TIOCSCTTY, 0) < 0))
-    Fail(report, Stage::kTerminal);
+  if (s.session && (setsid() < 0 || ioctl(s.tty, TIOCSCTTY, 0) < 0)) Fail(report, Stage::kTerminal);
   if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) Fail(report, Stage::kStreams);
   DefaultSignals();
   if (!s.dir.empty() && chdir(s.dir.c_str()) < 0) Fail(report, Stage::kDir);
@@ -185,10 +188,35 @@ int WaitExit(pid_t pid) {
   return r < 0 ? -1 : ExitCode(status);
 }
 
+namespace {
+// SetForThisProcess's variables: "NAME=" and the entry they replaced (empty:
+// none). Written before any thread starts, only read after.
+std::vector<std::pair<std::string, std::string>> ownVariables;
+}  // namespace
+
 std::vector<std::string> CurrentEnviron() {
   std::vector<std::string> env;
-  for (char** e = environ; e && *e; ++e) env.emplace_back(*e);
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view entry(*e);
+    auto own = std::find_if(ownVariables.begin(), ownVariables.end(),
+                            [&](const auto& v) { return entry.starts_with(v.first); });
+    if (own == ownVariables.end())
+      env.emplace_back(entry);
+    else if (!own->second.empty())
+      env.push_back(own->second);
+  }
   return env;
+}
+
+void SetForThisProcess(const std::string& name, const std::string& value) {
+  std::string key = name + "=";
+  bool known = std::any_of(ownVariables.begin(), ownVariables.end(),
+                           [&](const auto& v) { return v.first == key; });
+  if (!known) {
+    const char* was = getenv(name.c_str());
+    ownVariables.emplace_back(key, was ? key + was : std::string());
+  }
+  setenv(name.c_str(), value.c_str(), 1);
 }
 
 }  // namespace term

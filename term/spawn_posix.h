@@ -60,7 +60,13 @@ pid_t Spawn(const ChildSpec& spec, std::string& err);
 // there is nothing to wait for.
 int WaitExit(pid_t pid);
 
-// This process's environment as "NAME=value" entries.
+// This process's environment as "NAME=value" entries: what its children get
+// (SetForThisProcess's variables as they were before it).
 std::vector<std::string> CurrentEnviron();
+
+// Sets NAME=value in this process's environment for the libraries it runs
+// itself, not for its children: CurrentEnviron carries NAME with the value it
+// had before, or not at all. Call it before any thread starts (setenv).
+void SetForThisProcess(const std::string& name, const std::string& value);
 
 }  // namespace term
