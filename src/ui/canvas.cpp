@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/graphemes.h"
+#include "core/random_reads.h"
 #include "core/text.h"
 #include "ui/cairo_locks.h"
 #include "ui/fallback.h"
@@ -165,6 +166,7 @@ Result<std::shared_ptr<FaceSource>> makeFaceSource(std::string_view ttf) {
 }
 
 Result<std::shared_ptr<FaceSource>> makeEmbeddedFaceSource(std::string_view ttf) {
+  readAtRandom(ttf);
   return faceSource(std::make_shared<FontData>(FontData{{}, ttf}));
 }
 
