@@ -5,6 +5,8 @@
 # times and prints the medians. PAD=1 plugs in a virtual game controller (SDL's
 # virtual joystick) once the window is up. ACCESS=1 measures with the
 # accessibility bus running and a screen reader's stand-in connected (bench/lib.sh).
+# SMAPS=FILE writes the last run's resident memory by mapping (largest first) to
+# FILE: which libraries and which of the program's own pages it is made of.
 #   bench/idle_bench.sh [secs [runs]]      (BIN, BUILD, ACCESS: see bench/lib.sh)
 source "$(dirname "$0")/lib.sh"
 SECS=${1:-10}
@@ -24,6 +26,9 @@ for i in $(seq "$RUNS"); do
   a1=$(cpu_of "$app") x1=$(cpu_of "$XVFB_PID") s1=$(now)
   rss=$(awk '/^Rss:/ { print $2 }' "/proc/$app/smaps_rollup")
   echo "$(percent "$a0" "$a1" "$s0" "$s1") $(percent "$x0" "$x1" "$s0" "$s1") $rss" >>"$work/idle"
+  [ "$i" = "$RUNS" ] && [ -n "${SMAPS:-}" ] &&
+    awk -v program="$(readlink -f "$BIN")" -f "$SRC/bench/smaps_by_mapping.awk" "/proc/$app/smaps" |
+    sort -rn >"$SMAPS"
   [ "$i" = "$RUNS" ] && grep -E '^(Rss|Pss_Anon|Pss_File|Pss_Shmem|Anonymous):' "/proc/$app/smaps_rollup" |
     awk '{ printf "  last run, %s %.1f MiB\n", $1, $2 / 1024 }'
   stop_bench_app
