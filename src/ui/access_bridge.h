@@ -9,6 +9,7 @@
 // never waits for the bridge: when there is no reader, it sleeps as before.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 struct App;
@@ -22,7 +23,10 @@ class AccessBridge {
 // Starts the bridge for the window whose tree `tree` records. Once the bridge
 // has reached the system's accessibility service, it hands the recorder to the
 // frame loop (app.access), and the frames record their nodes from then on; where
-// there is no such service nothing is ever recorded. Null where no bridge
-// exists (NO_AT_BRIDGE=1, or ATK's libraries cannot be loaded:
-// ui/atk_library_posix.h). The App outlives the bridge.
-std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree);
+// there is no such service nothing is ever recorded. `busRunning`, when given,
+// is asked first, on the bridge's thread (it may wait on D-Bus): false ends the
+// bridge there. ATK's libraries are loaded on that thread too
+// (ui/atk_library_posix.h); where they cannot be, the bridge ends as well. Null
+// with NO_AT_BRIDGE=1. The App outlives the bridge.
+std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree,
+                                                std::function<bool()> busRunning = nullptr);

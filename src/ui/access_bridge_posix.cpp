@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -99,10 +100,12 @@ void takeAtkUtil() {
 
 class AtkBridge final : public AccessBridge, AtkShown {
  public:
-  AtkBridge(App& app, std::shared_ptr<AccessRecorder> tree)
+  AtkBridge(App& app, std::shared_ptr<AccessRecorder> tree, std::function<bool()> busRunning)
       : app_(app), tree_(std::move(tree)), name_(embedded::windowClass()) {
     tree_->onPublish = [this] { wake(); };
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this, busRunning = std::move(busRunning)] {
+      if ((!busRunning || busRunning()) && loadAtkLibrary()) run();
+    });
   }
   ~AtkBridge() override {
     stopping_ = true;
@@ -280,9 +283,9 @@ void AtkBridge::changed(const accessNode& was, const accessNode& now, AtkObject*
 
 }  // namespace
 
-std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree) {
+std::unique_ptr<AccessBridge> startAccessBridge(App& app, std::shared_ptr<AccessRecorder> tree,
+                                                std::function<bool()> busRunning) {
   // As GTK does: NO_AT_BRIDGE=1 keeps the program off the accessibility bus.
   if (const char* no = std::getenv("NO_AT_BRIDGE"); no && std::string(no) == "1") return nullptr;
-  if (!loadAtkLibrary()) return nullptr;
-  return std::make_unique<AtkBridge>(app, std::move(tree));
+  return std::make_unique<AtkBridge>(app, std::move(tree), std::move(busRunning));
 }

@@ -31,21 +31,21 @@ bool onRootWindow(SDL_Window* w) {
   return type != None;
 }
 
+// The session bus's address: its variable, or the user's bus socket where
+// D-Bus puts it; empty when there is none (D-Bus's X11 autolaunch is never used).
+std::string sessionBus() {
+  if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) return a;
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  if (!run || !*run) return "";
+  struct stat st {};
+  std::string socket = std::string(run) + "/bus";
+  if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return "";
+  return "unix:path=" + socket;
+}
+
 // The session bus knows the accessibility bus's name while its launcher runs.
-// Asked on the session bus's own address only (never D-Bus's X11 autolaunch),
-// without starting the launcher.
-bool onSessionBus() {
-  std::string address;
-  if (const char* a = std::getenv("DBUS_SESSION_BUS_ADDRESS"); a && *a) {
-    address = a;
-  } else if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
-    struct stat st {};
-    std::string socket = std::string(run) + "/bus";
-    if (stat(socket.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
-    address = "unix:path=" + socket;
-  } else {
-    return false;
-  }
+// Asked without starting the launcher.
+bool onSessionBus(const std::string& address) {
   DBusError err;
   dbus_error_init(&err);
   DBusConnection* c = dbus_connection_open_private(address.c_str(), &err);
@@ -60,14 +60,6 @@ bool onSessionBus() {
   return owned;
 }
 
-// Where AT-SPI looks for its bus, in its order: the environment, the X root
-// window, the session bus. Without one there is no reader to serve, and the
-// bridge's libraries stay unloaded.
-bool accessBusRunning(SDL_Window* w) {
-  if (const char* a = std::getenv("AT_SPI_BUS_ADDRESS"); a && *a) return true;
-  return onRootWindow(w) || onSessionBus();
-}
-
 }  // namespace
 
 struct WindowAccess::State {
@@ -76,7 +68,17 @@ struct WindowAccess::State {
 
 WindowAccess::WindowAccess(SDL_Window* w, App& app, std::shared_ptr<AccessRecorder> tree)
     : s_(std::make_unique<State>()) {
-  if (accessBusRunning(w)) s_->bridge = startAccessBridge(app, std::move(tree));
+  // Where AT-SPI looks for its bus, in its order: the environment, the X root
+  // window, the session bus (asked on the bridge's thread: a session bus that
+  // does not answer must not hold the window). Without one there is no reader
+  // to serve, and the bridge's libraries stay unloaded.
+  const char* address = std::getenv("AT_SPI_BUS_ADDRESS");
+  if ((address && *address) || onRootWindow(w)) {
+    s_->bridge = startAccessBridge(app, std::move(tree));
+  } else if (std::string session = sessionBus(); !session.empty()) {
+    s_->bridge =
+        startAccessBridge(app, std::move(tree), [session] { return onSessionBus(session); });
+  }
 }
 
 // Stops the bridge and waits for its thread.

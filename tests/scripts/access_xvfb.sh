@@ -7,7 +7,8 @@
 # Play running the launcher; then a failing build whose reason the tree carries,
 # and the message line announced. Tab pressed in the window moves the focus
 # events along the focus ring. The picker's filters and games in the all-games
-# launcher. Before the bus runs, the window opens without the bridge's libraries.
+# launcher, found through the session bus alone. Before the bus runs, the window
+# opens without the bridge's libraries.
 set -euo pipefail
 BUILD=${BUILD:?BUILD must name the build folder}
 SRC=${SRC:?SRC must name the source folder}
@@ -52,6 +53,10 @@ client "$title" build || fail "the build through AT-SPI"
 client "$title" tab || fail "the focus events of Tab"
 stop_app
 
+# The picker finds the bus through the session bus alone: the X root window's
+# AT_SPI_BUS, which the launcher set, is gone.
+xprop -root -remove AT_SPI_BUS
+[ -z "$(xprop -root AT_SPI_BUS | grep -v 'not found')" ] || fail "AT_SPI_BUS is still on the root window"
 printf '{"built": "v1"}' >"$conf/built-zemblo.json"
 start_app zemblo-choose-window -all
 find_window zemblo-installer-cw-zemblo "Zemblo launcher dev"
