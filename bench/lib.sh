@@ -65,13 +65,10 @@ stop_bench_app() {
   fi
 }
 
-# With ACCESS=1, the session's accessibility bus, once the X server is up.
-start_access_bus() {
+# With ACCESS=1, the session's accessibility bus (tests/scripts/lib/window.sh).
+start_bench_access_bus() {
   [ "${ACCESS:-0}" = 1 ] || return 0
-  /usr/libexec/at-spi-bus-launcher --launch-immediately &
-  pids+=($!)
-  within 100 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.a11y.Bus.GetAddress >/dev/null 2>&1 || fail "the accessibility bus did not start"
+  start_access_bus
 }
 
 # What the figures were taken with.

@@ -15,7 +15,7 @@ exec sleep 3600
 SETUP
 start_bench_host "$work/project"
 start_window_server
-start_access_bus
+start_bench_access_bus
 machine_load
 for i in $(seq "$RUNS"); do
   rm -rf "$work/home" "$work/state"

@@ -27,7 +27,7 @@ foreach(s ${PROGRAM_SCRIPTS})
   get_filename_component(n ${s} NAME_WE)
   add_test(NAME program.${n} COMMAND bash ${s})
   set_tests_properties(program.${n} PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
-    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR};ZEMBLO_LANG=en")
+    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
 endforeach()
 
 # Whole builds under Wine, driven through the window as a player would
@@ -50,7 +50,7 @@ foreach(s ${WHOLE_SCRIPTS})
   get_filename_component(n ${s} NAME_WE)
   add_test(NAME whole.${n} COMMAND bash ${s})
   set_tests_properties(whole.${n} PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE LABELS wine-whole
-    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR};ZEMBLO_LANG=en")
+    ENVIRONMENT "WIN_BUILD=${CMAKE_BINARY_DIR};LINUX_BUILD=${ZEMBLO_LINUX_BUILD};SRC=${CMAKE_SOURCE_DIR}")
 endforeach()
 
 file(GLOB WHOLE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*_test.cpp)

@@ -16,14 +16,13 @@ class PluralRule {
   // The rule of a Plural-Forms header's value; nothing when it does not parse
   // or names fewer than one or more than six forms.
   static std::optional<PluralRule> parse(std::string_view header);
-  // The rule of one expression alone, for forms counted elsewhere.
-  static std::optional<PluralRule> expression(std::string_view expr, int forms);
-
   int forms() const { return forms_; }
   // The form for n, always below forms() (an out-of-range result picks form 0).
   int form(uint64_t n) const;
 
  private:
+  // The rule of the header's plural= expression, with its nplurals= count.
+  static std::optional<PluralRule> expression(std::string_view expr, int forms);
   struct Node {
     char op;  // 'n', '#' (number), '?', '!', or the operator (N for !=, L <=, G >=, = ==)
     uint64_t value = 0;

@@ -17,6 +17,7 @@ namespace {
 
 struct Chosen {
   std::string tag = "en";
+  bool rightToLeft = false;  // the tag's script's direction, read once
   MoCatalog catalog;
 };
 
@@ -42,6 +43,7 @@ const Chosen* make(std::string_view tag) {
       c.catalog = mo.value;
     }
   }
+  c.rightToLeft = languages::rightToLeft(c.tag);
   kept.push_back(std::move(c));
   return &kept.back();
 }
@@ -65,7 +67,9 @@ const std::string& language() {
   return chosen().tag;
 }
 
-bool rightToLeft() { return languages::rightToLeft(language()); }
+bool rightToLeft() {
+  return chosen().rightToLeft;
+}
 
 void use(std::string_view tag) {
   std::lock_guard<std::mutex> lock(mu);

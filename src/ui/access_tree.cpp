@@ -99,7 +99,6 @@ accessNode& AccessRecorder::add(accessRole is, const std::string& name, box at) 
 bool AccessRecorder::finish(int focusScr, int focusItem, double k, int x, int y) {
   for (accessNode& n : building_.nodes)
     n.focused = focusScr == building_.scr && n.item != noAction && n.item == focusItem;
-  building_.title = title_;
   building_.k = k;
   building_.x = x;
   building_.y = y;
@@ -116,7 +115,7 @@ bool AccessRecorder::finish(int focusScr, int focusItem, double k, int x, int y)
 }
 
 void AccessRecorder::setTitle(const std::string& title) {
-  title_ = title;
+  building_.title = title;
 }
 
 std::shared_ptr<const accessTree> AccessRecorder::tree() const {

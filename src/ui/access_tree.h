@@ -101,7 +101,7 @@ class AccessRecorder {
   // window's place. Publishes the tree when it differs from the last one and
   // returns whether it did.
   bool finish(int focusScr, int focusItem, double k, int x, int y);
-  // The window's title; the next frame publishes it.
+  // The window's title; the next frame publishes it. Frame-loop thread.
   void setTitle(const std::string& title);
 
   // The tree published last; never null (empty before the first frame). Any thread.
@@ -115,7 +115,6 @@ class AccessRecorder {
   std::vector<int> counts_;  // nodes added so far, per role
   accessNode dropped_;
   int hush_ = 0;
-  std::string title_;
   mutable std::mutex mu_;  // guards published_
   std::shared_ptr<const accessTree> published_ = std::make_shared<accessTree>();
 };

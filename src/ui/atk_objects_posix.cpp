@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "core/text.h"
 
 namespace {
 
@@ -253,8 +254,7 @@ gchar* slice(const std::string& s, gint from, gint to) {
 // The part of s around character `at` that a reader asks for: the character,
 // the word (a run without white space) or the line; [from, to) in characters.
 gchar* around(const std::string& s, gint at, AtkTextGranularity g, gint* from, gint* to) {
-  std::u32string cs;
-  for (const gchar* p = s.c_str(); *p; p = g_utf8_next_char(p)) cs.push_back(g_utf8_get_char(p));
+  std::u32string cs = text::codepoints(s);
   gint n = gint(cs.size());
   at = std::max(0, std::min(at, n));
   gint a = at, b = std::min(at + 1, n);

@@ -86,11 +86,13 @@ bool App::pressItem(int onScr, int item) {
 }
 
 bool App::focusOn(int onScr, int item) {
-  if (onScr != scr || drawnScr != scr || indexOf(nextHits, item) == noItem) return false;
+  if (onScr != scr || drawnScr != scr) return false;
+  size_t at = indexOf(nextHits, item);
+  if (at == noItem) return false;
   keyed = true;
   focusScr = scr;
   focusItem = item;
-  reveal(nextHits[indexOf(nextHits, item)], nextView);
+  reveal(nextHits[at], nextView);
   return true;
 }
 

@@ -6,7 +6,6 @@
 #include "core/portable.h"
 #include "core/translate.h"
 #include "ui/canvas.h"
-#include "ui/language_faces.h"
 
 Result<std::unique_ptr<App>> newApp(bool allGames, const std::string& lang) {
   Result<std::unique_ptr<App>> r;

@@ -37,7 +37,7 @@ copyLines copyLinesOf(const App& a) {
   const version& v = a.m.Game.Versions[size_t(r.version)];
   // TRANSLATORS: %1$s says where the game was found (such as "Found on this computer"),
   // %2$s is the name of its version (such as "Steam, 1.2").
-  if (v.Supported) return {good, tr("%s \u2014 %s", tr(a.found.c_str()), v.Label), a.st.Game, true};
+  if (v.Supported) return {good, tr("%s \u2014 %s", l.first, v.Label), a.st.Game, true};
   // TRANSLATORS: %s is the name of a version of the game (such as "Steam, 1.2").
   std::string unsupported = tr("%s is not supported", v.Label);
   if (v.Note.empty()) return {warn, unsupported, a.st.Game, true};

@@ -1,6 +1,4 @@
-#include <SDL_syswm.h>
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
@@ -9,16 +7,16 @@
 
 #include "ui/access_bridge.h"
 #include "window/window_access.h"
+#include "window/x11_window_posix.h"
 
 namespace {
 
 // The X display's root window carries AT_SPI_BUS while at-spi-bus-launcher runs
 // for it.
 bool onRootWindow(SDL_Window* w) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Display* d = info.info.x11.display;
+  Display* d = nullptr;
+  Window win = 0;
+  if (!x11Window(w, d, win)) return false;
   Atom bus = XInternAtom(d, "AT_SPI_BUS", True);  // None when no client ever named it
   if (bus == None) return false;
   Atom type = None;

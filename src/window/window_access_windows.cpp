@@ -27,7 +27,6 @@ HWND hwndOf(SDL_Window* w) {
 }  // namespace
 
 struct WindowAccess::State {
-  SDL_Window* win = nullptr;
   HWND hwnd = nullptr;
   WNDPROC sdlProc = nullptr;
   App* app = nullptr;
@@ -67,7 +66,6 @@ LRESULT CALLBACK accessProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 WindowAccess::WindowAccess(SDL_Window* w, App& app, std::shared_ptr<AccessRecorder> tree)
     : s_(std::make_unique<State>()) {
-  s_->win = w;
   s_->tree = std::move(tree);
   s_->hwnd = hwndOf(w);
   s_->app = &app;
@@ -85,6 +83,5 @@ WindowAccess::~WindowAccess() {
   // Providers still held by readers answer "not available" from now on.
   s_->uia->close();
   UiaReturnRawElementProvider(s_->hwnd, 0, 0, nullptr);
-  if (s_->app->access) s_->app->access->onPublish = nullptr;
-  s_->app->access.reset();
+  if (s_->app->access) s_->app->access->onPublish = nullptr;  // the window's loop drops it next
 }

@@ -16,23 +16,12 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
-namespace {
-
-bool x11(SDL_Window* w, Display*& d, Window& win) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  d = info.info.x11.display;
-  win = info.info.x11.window;
-  return true;
-}
-
-}  // namespace
+#include "window/x11_window_posix.h"
 
 void setWindowIdentity(SDL_Window* w, std::string_view windowClass) {
   Display* d = nullptr;
   Window win = 0;
-  if (!x11(w, d, win)) return;
+  if (!x11Window(w, d, win)) return;
   if (!windowClass.empty()) {
     std::string name(windowClass);
     XClassHint hint{name.data(), name.data()};
@@ -48,7 +37,7 @@ void setWindowIdentity(SDL_Window* w, std::string_view windowClass) {
 double xftDpi(SDL_Window* w) {
   Display* d = nullptr;
   Window win = 0;
-  if (!x11(w, d, win)) return 0;
+  if (!x11Window(w, d, win)) return 0;
   const char* resources = XResourceManagerString(d);
   if (!resources) return 0;
   XrmInitialize();

@@ -9,7 +9,8 @@
 
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
+
+#include "window/x11_window_posix.h"
 
 namespace {
 
@@ -19,11 +20,9 @@ void put(Display* d, Window w, Atom property, Atom type, const std::string& byte
 }
 
 void setX11Title(SDL_Window* win, const std::string& title) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(win, &info) || info.subsystem != SDL_SYSWM_X11) return;
-  Display* d = info.info.x11.display;
-  Window w = info.info.x11.window;
+  Display* d = nullptr;
+  Window w = 0;
+  if (!x11Window(win, d, w)) return;
   put(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), title);
   std::string plain;
   if (latin1(title, plain))

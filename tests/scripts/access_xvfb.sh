@@ -33,14 +33,7 @@ if grep -E 'libatk|libgobject|libatspi' "/proc/$app/maps" >"$work/bridge_maps"; 
 fi
 stop_app
 
-# The accessibility bus of this session (its registry starts with it).
-/usr/libexec/at-spi-bus-launcher --launch-immediately &
-pids+=($!)
-bus_up() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1
-}
-within 100 bus_up || fail "the accessibility bus did not start"
+start_access_bus
 
 client() {
   env APP=zemblo-installer-cw-zemblo TITLE="$1" WIN="$win" WX="$wx" WY="$wy" GATE="$work/gate" \

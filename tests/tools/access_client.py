@@ -160,12 +160,11 @@ def screen(frame, label):
     return within("the screen of %r" % label, shows)
 
 
-def node(nodes, role, name=None, prefix=None):
+def node(nodes, role, name=None):
     for n in nodes:
         if n.role == role and (name is None or n.name == name):
-            if prefix is None or n.name.startswith(prefix):
-                return n
-    fail("no %s %r among %r" % (role, name or prefix, nodes))
+            return n
+    fail("no %s %r among %r" % (role, name, nodes))
 
 
 def check_screen(frame, nodes, want):
@@ -359,11 +358,10 @@ def picker():
 def listen():
     frame = window()
     steady(frame)
-    seen = [0]
-    listeners = []
+    listeners = []  # kept: a listener that is collected stops listening
     for kind in ["object:state-changed", "object:text-changed", "object:property-change",
                  "object:children-changed", "object:bounds-changed", "window:activate"]:
-        listener = Atspi.EventListener.new(lambda e: seen.__setitem__(0, seen[0] + 1))
+        listener = Atspi.EventListener.new(lambda e: None)
         listener.register(kind)
         listeners.append(listener)
     print("listening", flush=True)

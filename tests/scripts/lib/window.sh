@@ -171,3 +171,12 @@ stop_app() {
   wait "$app" || code=$?
   [ "$code" = 0 ] || fail "exit code $code after SIG$sig"
 }
+
+# The accessibility bus of this D-Bus session (its registry starts with it), once
+# the X server is up: the launcher puts AT_SPI_BUS on the root window.
+start_access_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately &
+  pids+=($!)
+  within 100 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.a11y.Bus.GetAddress >/dev/null 2>&1 || fail "the accessibility bus did not start"
+}
