@@ -275,8 +275,8 @@ void AtkBridge::changed(const accessNode& was, const accessNode& now, AtkObject*
   if (was.value != now.value) g_object_notify(G_OBJECT(o), "accessible-value");
   if (!(was.at == now.at)) {
     const accessTree& t = *shown_;
-    AtkRectangle r{t.x + int(now.at.x0 * t.k), t.y + int(now.at.y0 * t.k),
-                   int((now.at.x1 - now.at.x0) * t.k), int((now.at.y1 - now.at.y0) * t.k)};
+    accessTree::pixels p = t.inPixels(now.at);
+    AtkRectangle r{t.x + int(p.x), t.y + int(p.y), int(p.w), int(p.h)};
     g_signal_emit_by_name(o, "bounds-changed", &r);
   }
 }

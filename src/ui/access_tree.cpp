@@ -63,6 +63,14 @@ const accessNode* accessTree::focused() const {
   return nullptr;
 }
 
+const accessNode* accessTree::at(double px, double py) const {
+  double ux = px / k, uy = py / k;
+  for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)
+    if (n->showing && n->at.x0 <= ux && ux < n->at.x1 && n->at.y0 <= uy && uy < n->at.y1)
+      return &*n;
+  return nullptr;
+}
+
 void AccessRecorder::begin(int scr) {
   building_.scr = scr;
   building_.nodes.clear();

@@ -66,6 +66,16 @@ struct accessTree {
 
   const accessNode* find(const std::string& id) const;
   const accessNode* focused() const;
+  // A box of logical units in the window's pixels (from its top-left corner).
+  struct pixels {
+    double x, y, w, h;
+  };
+  pixels inPixels(box b) const {
+    return {b.x0 * k, b.y0 * k, (b.x1 - b.x0) * k, (b.y1 - b.y0) * k};
+  }
+  // The node in sight under a point in the window's pixels (the last drawn
+  // there, on top); null when none.
+  const accessNode* at(double px, double py) const;
   // The same content, the serial aside.
   bool sameAs(const accessTree& o) const {
     return scr == o.scr && title == o.title && k == o.k && x == o.x && y == o.y && nodes == o.nodes;

@@ -49,21 +49,18 @@ GType define(GType parent, const char* name, GClassInitFunc init,
 // A rectangle of logical units on the screen (or in the window), in pixels.
 void extentsOf(const accessTree& t, box b, gint* x, gint* y, gint* w, gint* h, AtkCoordType c) {
   int ox = c == ATK_XY_SCREEN ? t.x : 0, oy = c == ATK_XY_SCREEN ? t.y : 0;
-  if (x) *x = ox + int(b.x0 * t.k);
-  if (y) *y = oy + int(b.y0 * t.k);
-  if (w) *w = int((b.x1 - b.x0) * t.k);
-  if (h) *h = int((b.y1 - b.y0) * t.k);
+  accessTree::pixels p = t.inPixels(b);
+  if (x) *x = ox + int(p.x);
+  if (y) *y = oy + int(p.y);
+  if (w) *w = int(p.w);
+  if (h) *h = int(p.h);
 }
 
 // The node in sight under a point, drawn last on top; -1 when none.
 int nodeAt(const accessTree& t, gint x, gint y, AtkCoordType c) {
   int ox = c == ATK_XY_SCREEN ? t.x : 0, oy = c == ATK_XY_SCREEN ? t.y : 0;
-  double ux = (x - ox) / t.k, uy = (y - oy) / t.k;
-  for (size_t i = t.nodes.size(); i-- > 0;) {
-    const accessNode& n = t.nodes[i];
-    if (n.showing && n.at.x0 <= ux && ux < n.at.x1 && n.at.y0 <= uy && uy < n.at.y1) return int(i);
-  }
-  return -1;
+  const accessNode* n = t.at(x - ox, y - oy);
+  return n ? int(n - t.nodes.data()) : -1;
 }
 
 // --- the application -------------------------------------------------------------

@@ -417,10 +417,11 @@ HRESULT Element::get_BoundingRectangle(UiaRect* out) {
   const accessNode* n = node(*t);
   box b = n ? n->at : listBox(*t);
   POINT o = w_->origin(*t);
-  out->left = o.x + b.x0 * t->k;
-  out->top = o.y + b.y0 * t->k;
-  out->width = (b.x1 - b.x0) * t->k;
-  out->height = (b.y1 - b.y0) * t->k;
+  accessTree::pixels p = t->inPixels(b);
+  out->left = o.x + p.x;
+  out->top = o.y + p.y;
+  out->width = p.w;
+  out->height = p.h;
   return S_OK;
 }
 
@@ -447,14 +448,8 @@ HRESULT Element::ElementProviderFromPoint(double x, double y, IRawElementProvide
   auto t = tree();
   if (!t) return gone;
   POINT o = w_->origin(*t);
-  double ux = (x - o.x) / t->k, uy = (y - o.y) / t->k;
-  // The last node drawn there that is in sight: drawn last, it lies on top.
-  for (auto n = t->nodes.rbegin(); n != t->nodes.rend(); ++n) {
-    if (n->showing && ux >= n->at.x0 && ux < n->at.x1 && uy >= n->at.y0 && uy < n->at.y1) {
-      *out = static_cast<IRawElementProviderFragment*>(make(n->id));
-      return S_OK;
-    }
-  }
+  if (const accessNode* n = t->at(x - o.x, y - o.y))
+    *out = static_cast<IRawElementProviderFragment*>(make(n->id));
   return S_OK;
 }
 
