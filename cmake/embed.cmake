@@ -9,36 +9,40 @@ set(ZEMBLO_FONT_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "where the Noto 
 # without ICONS the program carries no icon of its own (Windows takes the
 # executable's icon resource instead). The translation catalogs come with them
 # (zemblo_catalogs, linked through the target).
+# zemblo_incbin(prefix ASM CASES [TAGS tag...] FILES file...): for the files in
+# order, sets ASM to the assembly that embeds file i between the symbols
+# zemblo_<prefix>i_start and _end, and CASES to the "case i:" lines of a C switch
+# that return its start and set *n to its size (and *tag to tag i, with TAGS).
+function(zemblo_incbin prefix asm_var cases_var)
+  cmake_parse_arguments(A "" "" "TAGS;FILES" ${ARGN})
+  set(asm "")
+  set(cases "")
+  set(i 0)
+  foreach(f ${A_FILES})
+    set(s "zemblo_${prefix}${i}")
+    string(APPEND asm "        \".balign 16\\n\"\n"
+      "        \".global ${s}_start\\n${s}_start:\\n.incbin \\\"${f}\\\"\\n\"\n"
+      "        \".global ${s}_end\\n${s}_end:\\n\"\n")
+    string(APPEND cases "    case ${i}: { extern const char ${s}_start[], ${s}_end[];\n")
+    if(A_TAGS)
+      list(GET A_TAGS ${i} tag)
+      string(APPEND cases "      *tag = \"${tag}\";\n")
+    endif()
+    string(APPEND cases "      *n = (size_t)(${s}_end - ${s}_start); return ${s}_start; }\n")
+    math(EXPR i "${i} + 1")
+  endforeach()
+  set(${asm_var} "${asm}" PARENT_SCOPE)
+  set(${cases_var} "${cases}" PARENT_SCOPE)
+endfunction()
+
 function(zemblo_fonts target)
   cmake_parse_arguments(A "" "ICON_TARGET" "ICONS" ${ARGN})
   set(FONT0 "${ZEMBLO_FONT_DIR}/NotoSans-Regular.ttf")
   set(FONT1 "${ZEMBLO_FONT_DIR}/NotoSans-Bold.ttf")
   set(FONT2 "${ZEMBLO_FONT_DIR}/NotoSansMono-Regular.ttf")
-  set(ICON_ASM "")
-  set(ICON_CASES "")
-  set(i 0)
-  foreach(png ${A_ICONS})
-    string(APPEND ICON_ASM "        \".balign 16\\n\"\n"
-      "        \".global zemblo_icon${i}_start\\nzemblo_icon${i}_start:\\n.incbin \\\"${png}\\\"\\n\"\n"
-      "        \".global zemblo_icon${i}_end\\nzemblo_icon${i}_end:\\n\"\n")
-    string(APPEND ICON_CASES
-      "    case ${i}: { extern const char zemblo_icon${i}_start[], zemblo_icon${i}_end[];\n"
-      "      *n = (size_t)(zemblo_icon${i}_end - zemblo_icon${i}_start); return zemblo_icon${i}_start; }\n")
-    math(EXPR i "${i} + 1")
-  endforeach()
+  zemblo_incbin(icon ICON_ASM ICON_CASES FILES ${A_ICONS})
   zemblo_language_faces(lang_faces)
-  set(LANG_ASM "")
-  set(LANG_CASES "")
-  set(i 0)
-  foreach(f ${lang_faces})
-    string(APPEND LANG_ASM "        \".balign 16\\n\"\n"
-      "        \".global zemblo_lang${i}_start\\nzemblo_lang${i}_start:\\n.incbin \\\"${f}\\\"\\n\"\n"
-      "        \".global zemblo_lang${i}_end\\nzemblo_lang${i}_end:\\n\"\n")
-    string(APPEND LANG_CASES
-      "    case ${i}: { extern const char zemblo_lang${i}_start[], zemblo_lang${i}_end[];\n"
-      "      *n = (size_t)(zemblo_lang${i}_end - zemblo_lang${i}_start); return zemblo_lang${i}_start; }\n")
-    math(EXPR i "${i} + 1")
-  endforeach()
+  zemblo_incbin(lang LANG_ASM LANG_CASES FILES ${lang_faces})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}.c")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/embed_fonts.c.in" "${out}" @ONLY)
   add_library(${target} STATIC "${out}" ${lang_faces})
@@ -158,19 +162,16 @@ function(zemblo_fixture_faces target)
   target_compile_definitions(${target} PRIVATE ZEMBLO_FIXTURE_FACES="${dir}")
 endfunction()
 
-# zemblo_catalogs(target): every translation catalog po/LL.po, compiled by
+# zemblo_catalogs(target): every translation catalog LL.po of ZEMBLO_CATALOG_DIR, compiled by
 # msgfmt -c (which refuses a translation whose format arguments differ from
 # its English text's) into LL.mo and embedded as it is; core/translate.cpp reads
 # them in place. The same catalogs go into every installer, on every system.
 function(zemblo_catalogs target)
   find_program(ZEMBLO_MSGFMT msgfmt REQUIRED)
-  file(GLOB pos CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/po/*.po")
+  file(GLOB pos CONFIGURE_DEPENDS "${ZEMBLO_CATALOG_DIR}/*.po")
   list(SORT pos)
-  set(CATALOG_ASM "")
-  set(CATALOG_CASES "")
   set(mos "")
   set(tags "")
-  set(i 0)
   foreach(po ${pos})
     get_filename_component(tag "${po}" NAME_WE)
     list(APPEND tags "${tag}")
@@ -180,15 +181,8 @@ function(zemblo_catalogs target)
       COMMAND ${ZEMBLO_MSGFMT} -c -o "${mo}" "${po}"
       DEPENDS "${po}" VERBATIM)
     list(APPEND mos "${mo}")
-    string(APPEND CATALOG_ASM "        \".balign 16\\n\"\n"
-      "        \".global zemblo_mo${i}_start\\nzemblo_mo${i}_start:\\n.incbin \\\"${mo}\\\"\\n\"\n"
-      "        \".global zemblo_mo${i}_end\\nzemblo_mo${i}_end:\\n\"\n")
-    string(APPEND CATALOG_CASES
-      "    case ${i}: { extern const char zemblo_mo${i}_start[], zemblo_mo${i}_end[];\n"
-      "      *tag = \"${tag}\"; *n = (size_t)(zemblo_mo${i}_end - zemblo_mo${i}_start);\n"
-      "      return zemblo_mo${i}_start; }\n")
-    math(EXPR i "${i} + 1")
   endforeach()
+  zemblo_incbin(mo CATALOG_ASM CATALOG_CASES TAGS ${tags} FILES ${mos})
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}.c")
   configure_file("${CMAKE_SOURCE_DIR}/cmake/embed_catalogs.c.in" "${out}" @ONLY)
   add_library(${target} STATIC "${out}" ${mos})
