@@ -192,16 +192,19 @@ void readLabel(App& a, const std::string& s, double x, double y, double w, doubl
 }
 
 // Draws s at x, already placed, and notes it for the layout's tests and for a
-// screen reader; tw is its width, measured here (only when one of them wants
-// it) when negative.
+// screen reader, who reads `whole` (a text shortened to fit is read whole; null:
+// s); tw is s's width, measured here (only when one of them wants it) when
+// negative.
 void drawPlaced(App& a, Canvas& dst, const std::string& s, double x, double y, double size,
-                int kind, Colour c, double tw) {
+                int kind, Colour c, double tw, const std::string* whole = nullptr) {
   dst.text(a.face(size, kind), s, x * a.k, y * a.k, c);
-  const bool reads = a.access && !a.access->hushed();
-  if (s.empty() || !(a.drawnLog || reads)) return;
+  const std::string& name = whole ? *whole : s;
+  const bool logs = a.drawnLog && !s.empty();
+  const bool reads = a.access && !a.access->hushed() && !name.empty();
+  if (!(logs || reads)) return;
   if (tw < 0) tw = a.width(s, size, kind);
-  if (a.drawnLog) a.notePlaced(drawn::text, x, y, tw, 1.25 * size, s);
-  if (reads) readLabel(a, s, x, y, tw, size);
+  if (logs) a.notePlaced(drawn::text, x, y, tw, 1.25 * size, s);
+  if (reads) readLabel(a, name, x, y, tw, size);
 }
 
 }  // namespace
@@ -267,16 +270,10 @@ void App::ltrText(Canvas& dst, const std::string& s, double x, double y, double 
 void App::fitText(Canvas& dst, const std::string& s, double x, double y, double size, int kind,
                   Colour c, double w, bool leftToRight) {
   std::string shown = fit(s, size, kind, w);
-  {
-    AccessRecorder::Hush part(shown == s ? nullptr : access.get());
-    if (leftToRight)
-      ltrText(dst, shown, x, y, w, size, kind, c);
-    else
-      text(dst, shown, x, y, size, kind, c);
-  }
-  if (!access || shown == s || access->hushed() || s.empty()) return;
-  const double tw = width(shown, size, kind);
-  readLabel(*this, s, leftToRight ? placeX(x, w) : placeX(x, tw), y, tw, size);
+  // Placed as ltrText or text places it.
+  const double tw = !leftToRight && mirror ? width(shown, size, kind) : -1;
+  const double at = leftToRight ? placeX(x, w) : placeX(x, std::max(tw, 0.0));
+  drawPlaced(*this, dst, shown, at, y, size, kind, c, tw, &s);
 }
 
 double App::width(const std::string& s, double size, int kind) {
