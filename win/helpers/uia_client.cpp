@@ -162,27 +162,32 @@ std::string rectangle(uia::Node n) {
   return s;
 }
 
+// Every element, asking for no property: the request of a search and of an event.
+uia::Condition all{uia::conditionTrue};
+uia::CacheRequest everything{&all, uia::scopeElement, nullptr, 0, nullptr, 0, uia::modeFull};
+
+// The nodes of a request's data (one column, as no property was asked for).
+void nodesIn(SAFEARRAY* data, std::vector<uia::Node>& found) {
+  VARIANT* cells = nullptr;
+  ULONG count = 1;
+  for (UINT d = 0; d < SafeArrayGetDim(data); d++) count *= data->rgsabound[d].cElements;
+  if (FAILED(SafeArrayAccessData(data, reinterpret_cast<void**>(&cells)))) return;
+  for (ULONG i = 0; i < count; i++) {
+    uia::Node n = nullptr;
+    if (SUCCEEDED(UiaHUiaNodeFromVariant(&cells[i], &n)) && n) found.push_back(n);
+  }
+  SafeArrayUnaccessData(data);
+}
+
 // The elements below the window's, in the tree's order. Empty and an error when
 // UiaFind fails.
 HRESULT descendants(uia::Node root, std::vector<uia::Node>& found) {
-  uia::Condition all{uia::conditionTrue};
-  uia::CacheRequest request{&all, uia::scopeElement, nullptr, 0, nullptr, 0, uia::modeFull};
   uia::FindParams params{-1, FALSE, TRUE, &all};
   SAFEARRAY *data = nullptr, *offsets = nullptr, *structure = nullptr;
-  HRESULT hr = UiaFind(root, &params, &request, &data, &offsets, &structure);
+  HRESULT hr = UiaFind(root, &params, &everything, &data, &offsets, &structure);
   if (FAILED(hr)) return hr;
   if (data) {
-    // One column of the requested data (no property was asked for): the nodes.
-    VARIANT* cells = nullptr;
-    ULONG count = 1;
-    for (UINT d = 0; d < SafeArrayGetDim(data); d++) count *= data->rgsabound[d].cElements;
-    if (SUCCEEDED(SafeArrayAccessData(data, reinterpret_cast<void**>(&cells)))) {
-      for (ULONG i = 0; i < count; i++) {
-        uia::Node n = nullptr;
-        if (SUCCEEDED(UiaHUiaNodeFromVariant(&cells[i], &n)) && n) found.push_back(n);
-      }
-      SafeArrayUnaccessData(data);
-    }
+    nodesIn(data, found);
     SafeArrayDestroy(data);
   }
   if (offsets) SafeArrayDestroy(offsets);
@@ -218,26 +223,16 @@ int act(const std::vector<uia::Node>& nodes, const std::string& name, int patter
 // Prints the name of each element that the focus moves to.
 void WINAPI onFocus(uia::EventArgs*, SAFEARRAY* data, BSTR) {
   if (!data) return;
-  VARIANT* cells = nullptr;
-  ULONG count = 1;
-  for (UINT d = 0; d < SafeArrayGetDim(data); d++) count *= data->rgsabound[d].cElements;
-  if (FAILED(SafeArrayAccessData(data, reinterpret_cast<void**>(&cells)))) return;
-  for (ULONG i = 0; i < count; i++) {
-    uia::Node n = nullptr;
-    if (FAILED(UiaHUiaNodeFromVariant(&cells[i], &n)) || !n) continue;
-    out("focus " + text(n, uia::name) + "\n");
-    UiaNodeRelease(n);
-    break;
-  }
-  SafeArrayUnaccessData(data);
+  std::vector<uia::Node> nodes;
+  nodesIn(data, nodes);
+  if (!nodes.empty()) out("focus " + text(nodes[0], uia::name) + "\n");
+  for (uia::Node n : nodes) UiaNodeRelease(n);
 }
 
 int listen(uia::Node root, int seconds) {
-  uia::Condition all{uia::conditionTrue};
-  uia::CacheRequest request{&all, uia::scopeElement, nullptr, 0, nullptr, 0, uia::modeFull};
   uia::Event event = nullptr;
   HRESULT hr = UiaAddEvent(root, uia::focusChanged, onFocus, uia::scopeSubtree, nullptr, 0,
-                           &request, &event);
+                           &everything, &event);
   if (FAILED(hr)) return fail("UiaAddEvent", hr);
   out("listening\n");
   Sleep(DWORD(seconds) * 1000);
@@ -261,9 +256,12 @@ int main() {
   uia::Node root = nullptr;
   HRESULT hr = UiaNodeFromHandle(w, &root);
   if (FAILED(hr) || !root) return fail("UiaNodeFromHandle", hr);
+  // The focus events need no search of the tree; the other commands do.
   std::vector<uia::Node> nodes;
-  hr = descendants(root, nodes);
-  if (FAILED(hr)) return fail("UiaFind", hr);
+  if (cmd != L"focus") {
+    hr = descendants(root, nodes);
+    if (FAILED(hr)) return fail("UiaFind", hr);
+  }
 
   int code = 0;
   if (cmd == L"list") {
