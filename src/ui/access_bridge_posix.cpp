@@ -245,8 +245,7 @@ void AtkBridge::moveFocus(const accessTree& was, const accessTree& next) {
   const accessNode* lost = was.focused();
   const accessNode* got = next.focused();
   auto objectOf = [&](const accessNode* n) { return children_[size_t(n - next.nodes.data())]; };
-  bool moved = !got || !lost || got->id != lost->id || was.scr != next.scr;
-  if (!moved) return;
+  if (accessTree::sameFocus(&was, next)) return;
   if (const accessNode* still = lost ? next.find(lost->id) : nullptr; still && still != got)
     atk_object_notify_state_change(objectOf(still), ATK_STATE_FOCUSED, FALSE);
   if (got) atk_object_notify_state_change(objectOf(got), ATK_STATE_FOCUSED, TRUE);

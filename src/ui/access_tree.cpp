@@ -63,6 +63,12 @@ const accessNode* accessTree::focused() const {
   return nullptr;
 }
 
+bool accessTree::sameFocus(const accessTree* before, const accessTree& after) {
+  const accessNode* was = before ? before->focused() : nullptr;
+  const accessNode* is = after.focused();
+  return was && is && was->id == is->id && before->scr == after.scr;
+}
+
 const accessNode* accessTree::at(double px, double py) const {
   double ux = px / k, uy = py / k;
   for (auto n = nodes.rbegin(); n != nodes.rend(); ++n)

@@ -66,6 +66,9 @@ struct accessTree {
 
   const accessNode* find(const std::string& id) const;
   const accessNode* focused() const;
+  // Whether the focus rests on the same node of the same screen in both trees
+  // (before: null for none yet); false when either has no focus.
+  static bool sameFocus(const accessTree* before, const accessTree& after);
   // A box of logical units in the window's pixels (from its top-left corner).
   struct pixels {
     double x, y, w, h;

@@ -612,10 +612,8 @@ UiaWindow::Act postTo(App& a) {
 std::vector<std::pair<EVENTID, std::string>> uiaEvents(const accessTree* before,
                                                        const accessTree& after) {
   std::vector<std::pair<EVENTID, std::string>> out;
-  const accessNode* was = before ? before->focused() : nullptr;
   const accessNode* is = after.focused();
-  if (is && !(was && was->id == is->id && before->scr == after.scr))
-    out.emplace_back(uia::focusChanged, is->id);
+  if (is && !accessTree::sameFocus(before, after)) out.emplace_back(uia::focusChanged, is->id);
   for (const accessNode& n : after.nodes) {
     if (n.is != accessRole::statusBar || n.text.empty()) continue;
     const accessNode* old = before ? before->find(n.id) : nullptr;
