@@ -1,15 +1,15 @@
-// An App for the screen-reader tests: a small manifest, a build root in a
-// temporary folder, the embedded faces, and the tree recorded from the first
-// frame on, with the window title a reader reads. HostT is the window it asks
-// for its place.
+// An App for the screen-reader tests: sampleApp's (a small manifest, a build
+// root in a temporary folder, the embedded faces), with a note, and the tree
+// recorded from the first frame on, with the window title a reader reads. HostT
+// is the window it asks for its place.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <string>
 
 #include "app/app.h"
 #include "core/paths.h"
+#include "screen_scenes.h"
 #include "test_env.h"
 #include "ui/access_tree.h"
 #include "ui/canvas.h"
@@ -18,24 +18,15 @@
 template <class HostT>
 struct AccessApp {
   AccessApp() : dir(tmp.path()) {
-    a.srcs = testFaceSources();
-    a.host = &host;
+    sampleApp(a, host, dir);
     a.access = std::make_shared<AccessRecorder>();
     a.access->setTitle("Test Quest \u2014 zemblo installer dev");
-    a.m.Title = "Test Quest";
-    a.m.Repo = "quarnvale/testquest-zemblo";
-    a.m.Game.Name = "Test Quest";
-    a.m.Game.Files = {"tq.exe"};
     a.m.Note = {{"default", "A note for every system."}};
-    a.st.Root = paths::join(dir, "root");
-    a.start = std::chrono::system_clock::now();
   }
-  // A game folder that holds the game's file, as a remembered folder.
+  // The game folder that sampleApp made (it holds the game's file), as a
+  // remembered folder.
   void haveGame() {
-    std::string game = paths::join(dir, "game");
-    paths::mkdirAll(game);
-    paths::writeFile(paths::join(game, "tq.exe"), "", 0644);
-    a.st.Game = game;
+    a.st.Game = paths::join(dir, "game");
     a.found = "The folder you chose before";
   }
   // n build targets, every other one with a note.
