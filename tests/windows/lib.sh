@@ -70,6 +70,30 @@ find_wine_window() {
   wx=$X wy=$Y
 }
 
+# serve_release [ARG...]: the fake code host (start_host, its ARGs first)
+# publishing v9.9.9 of the game's project, whose archive is an empty project.
+serve_release() {
+  mkdir -p "$work/source"
+  : >"$work/source/README"
+  start_host "$@" --archive quarnvale/oszmar-zemblo v9.9.9 "$work/source" oszmar-zemblo \
+    --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
+}
+
+# start_released: the installer of a released version (zemblo-released.exe,
+# v0.4.0, which checks for updates) against the host, once its window is up;
+# close_released closes that window and expects the program to end well.
+start_released() {
+  ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
+    "$wine" "$WIN_BUILD/zemblo-released.exe" 2>>"$work/app.err" &
+  app=$!
+  pids+=($app)
+  find_wine_window "$TITLE v0.4.0"
+}
+close_released() {
+  "$wine" "$WIN_BUILD/close-window.exe" "$TITLE v0.4.0" || fail "close-window found no window"
+  expect_exit 0
+}
+
 # Waits for the installer (pid in app) to end and checks its exit code.
 expect_exit() {
   local code=0

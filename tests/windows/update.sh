@@ -7,19 +7,10 @@
 # so the certificate checks are proven by the Linux tests alone.
 source "$(dirname "$0")/lib.sh"
 start_window_server
-mkdir -p "$work/source"
-: >"$work/source/README"
-start_host --archive quarnvale/oszmar-zemblo v9.9.9 "$work/source" oszmar-zemblo \
-  --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
-
-ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
-  "$wine" "$WIN_BUILD/zemblo-released.exe" 2>"$work/app.err" &
-app=$!
-pids+=($app)
-find_wine_window "$TITLE v0.4.0"
+serve_release
+start_released
 expect_pixel 10 10 0B0E14 "header band" 300
 # The notice is a button at the header's right end, 30 units high from y 50.
 expect_pixel 858 65 2A3142 "update notice" 300
-"$wine" "$WIN_BUILD/close-window.exe" "$TITLE v0.4.0" || fail "close-window found no window"
-expect_exit 0
+close_released
 echo "update check under Wine: ok"

@@ -24,15 +24,19 @@ unixpath() {
   echo "${p//\\//}"
 }
 
+# Ends the fake code host that serve started, if any.
+stop_host() {
+  [ -n "${host_pid:-}" ] || return 0
+  kill "$host_pid" 2>/dev/null || true
+  wait "$host_pid" 2>/dev/null || true
+}
+
 # serve [FOLDER [REF]]: (re)starts the fake code host with FOLDER (the test
 # project by default) as the project's archive at REF (COMMIT by default), and
 # the assets; sets url.
 serve() {
   local folder=${1:-$PROJECT} ref=${2:-$COMMIT}
-  if [ -n "${host_pid:-}" ]; then
-    kill "$host_pid" 2>/dev/null || true
-    wait "$host_pid" 2>/dev/null || true
-  fi
+  stop_host
   start_host --control "$ctl" --archive quarnvale/wn-zemblo "$ref" "$folder" "wn-zemblo-$ref" \
     --archive quarnvale/wn-assets v2 "$SRC/tests/fixtures/build_assets" wn-assets-v2
   host_pid=${pids[-1]}

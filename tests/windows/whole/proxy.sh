@@ -17,25 +17,17 @@ build_through_proxy
 expect_screen failure "the failure screen"
 close_installer
 
-kill "$host_pid" && wait "$host_pid" 2>/dev/null || true
+stop_host
 rm -f "$work/host.out"
-mkdir -p "$work/source"
-: >"$work/source/README"
-start_host --control "$ctl" --archive quarnvale/oszmar-zemblo v9.9.9 "$work/source" oszmar-zemblo \
-  --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
+serve_release --control "$ctl"
 : >"$ctl/requests"
 before=$(wc -l <"$work/proxied")
-ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
-  "$wine" "$WIN_BUILD/zemblo-released.exe" 2>>"$work/app.err" &
-app=$!
-pids+=($app)
-find_wine_window "$TITLE v0.4.0"
+start_released
 expect_pixel 858 65 2A3142 "the update notice" 300
 want="GET $url/repos/quarnvale/oszmar-zemblo/releases?per_page=5 HTTP/1.1"
 checked=$(tail -n +$((before + 1)) "$work/proxied")
 [ "$checked" = "$want" ] || fail "the update check's requests through the proxy: $checked"
 grep -qx '/repos/quarnvale/oszmar-zemblo/releases\(?per_page=5\)\?' "$ctl/requests" &&
   [ "$(wc -l <"$ctl/requests")" = 1 ] || fail "the host saw: $(cat "$ctl/requests")"
-"$wine" "$WIN_BUILD/close-window.exe" "$TITLE v0.4.0" || fail "close-window found no window"
-expect_exit 0
+close_released
 echo "a build and the update check through the Internet Settings' proxy under Wine: ok"
