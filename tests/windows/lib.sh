@@ -79,20 +79,27 @@ serve_release() {
     --release quarnvale/oszmar-zemblo v9.9.9 "$SRC/game/launcher.json"
 }
 
-# start_released: the installer of a released version (zemblo-released.exe,
-# v0.4.0, which checks for updates) against the host, once its window is up;
-# close_released closes that window and expects the program to end well.
-start_released() {
-  ZEMBLO_API_BASE=$url ZEMBLO_RAW_BASE=$url ZEMBLO_WEB_BASE=$url \
-    "$wine" "$WIN_BUILD/zemblo-released.exe" 2>>"$work/app.err" &
+# start_wine_app EXE TITLE [VAR=VALUE...]: the installer EXE of the Windows
+# build against the fake code host, with these settings; waits for its window
+# titled TITLE. Sets app, win, wx and wy. close_wine_app TITLE closes that
+# window as its close button does and expects the program to end with code 0.
+start_wine_app() {
+  local exe=$1 title=$2
+  shift 2
+  env ZEMBLO_API_BASE="$url" ZEMBLO_RAW_BASE="$url" ZEMBLO_WEB_BASE="$url" "$@" \
+    "$wine" "$WIN_BUILD/$exe" 2>>"$work/app.err" &
   app=$!
   pids+=($app)
-  find_wine_window "$TITLE v0.4.0"
+  find_wine_window "$title"
 }
-close_released() {
-  "$wine" "$WIN_BUILD/close-window.exe" "$TITLE v0.4.0" || fail "close-window found no window"
+close_wine_app() {
+  "$wine" "$WIN_BUILD/close-window.exe" "$1" || fail "close-window found no window"
   expect_exit 0
 }
+
+# The installer of a released version (v0.4.0, which checks for updates).
+start_released() { start_wine_app zemblo-released.exe "$TITLE v0.4.0"; }
+close_released() { close_wine_app "$TITLE v0.4.0"; }
 
 # Waits for the installer (pid in app) to end and checks its exit code.
 expect_exit() {

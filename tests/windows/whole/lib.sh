@@ -61,19 +61,12 @@ game_folder() {
 # start_installer [VAR=VALUE...]: the test installer against the fake code
 # host, with these settings; waits for its window. Sets app, win, wx and wy.
 start_installer() {
-  env ZEMBLO_API_BASE="$url" ZEMBLO_RAW_BASE="$url" ZEMBLO_WEB_BASE="$url" \
-    WINEPATH="$(winpath "$tools")" ZT_GATES="$(winpath "$gates")" "$@" \
-    "$wine" "$WIN_BUILD/zemblo-wine-build.exe" 2>>"$work/app.err" &
-  app=$!
-  pids+=($app)
-  find_wine_window "$WTITLE"
+  start_wine_app zemblo-wine-build.exe "$WTITLE" WINEPATH="$(winpath "$tools")" \
+    ZT_GATES="$(winpath "$gates")" "$@"
 }
 
 # Closes the window as its close button does; the installer ends with code 0.
-close_installer() {
-  "$wine" "$WIN_BUILD/close-window.exe" "$WTITLE" || fail "close-window found no window"
-  expect_exit 0
-}
+close_installer() { close_wine_app "$WTITLE"; }
 
 # The player's way to a build when targets are ticked already: "Choose what to
 # build", then "Build N".
